@@ -1,0 +1,38 @@
+// Quarter-day catalogue: the influence of the birth day's place within its
+// quarter. The prose is Vurizazo's own. Entry 10 ends with a space after its full
+// stop, so two copies of it run on with two spaces between them.
+
+#include "catalogues/quarter_day_catalogue.h"
+
+#include <array>
+
+namespace {
+
+const std::array kQuarterDayCatalogue = std::to_array<QuarterDayEntry>({
+    {1, "Особая форма жизни и деятельности, которая всегда и во всем помогает заслужить венец победителя."},
+    {2, "Умение соединять воедино самые разные виды мудрости и знания."},
+    {3, "Разумный способ умножения знаний и закона на общее благо."},
+    {4, "Милосердие и сострадание к ближним и дальним."},
+    {5, "Возможность получить знания о ремеслах, природе и др., но и страх перед их силой."},
+    {6, "Успех во всех своих делах и красота души и тела."},
+    {7, "Неуемное стремление к победе правды над ложью."},
+    {8, "Почести, которыми судьба награждает по достижении цели."},
+    {9, "Прочная основа для начала любого учения и познания мира."},
+    {10, "Способность учиться, бережно хранить древнюю мудрость и применять ее, созидая новое на благо людей. "},
+});
+
+}  // namespace
+
+std::span<const QuarterDayEntry> QuarterDayCatalogue() { return kQuarterDayCatalogue; }
+
+std::string DisplayedText(const QuarterDayEntry& entry) {
+    std::string text = " " + std::to_string(entry.number) + " день - ";
+    text.append(entry.prose);
+    return text;
+}
+
+void ShowQuarterDayTraits(ReadingPanel& panel, const TReckoning& r) {
+    for (const QuarterDayEntry& entry : kQuarterDayCatalogue) {
+        if (entry.number == r.QuarterDay) panel.SetSelText(DisplayedText(entry));
+    }
+}
