@@ -26,8 +26,8 @@ const std::array kQuarterDayCatalogue = std::to_array<QuarterDayEntry>({
 std::span<const QuarterDayEntry> QuarterDayCatalogue() { return kQuarterDayCatalogue; }
 
 std::string DisplayedText(const QuarterDayEntry& entry) {
-    std::string text = " " + std::to_string(entry.number) + " день - ";
-    text.append(entry.prose);
+    std::string text = " ";
+    text.append(std::to_string(entry.number)).append(" день - ").append(entry.prose);
     return text;
 }
 

@@ -306,8 +306,8 @@ const std::array kYearCatalogue = std::to_array<YearEntry>({
 std::span<const YearEntry> YearCatalogue() { return kYearCatalogue; }
 
 std::string DisplayedText(const YearEntry& entry) {
-    std::string text = " " + std::to_string(entry.number) + ". ";
-    text.append(entry.title).append(" - ").append(entry.prose);
+    std::string text = " ";
+    text.append(std::to_string(entry.number)).append(". ").append(entry.title).append(" - ").append(entry.prose);
     return text;
 }
 

@@ -11,7 +11,14 @@
 // Messages are UTF-8.
 class Exception : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit Exception(const std::string& message) : std::runtime_error(message), message_(message) {}
+
+    // The whole message. what() ends at the first NUL character, which a pasted
+    // text may hold; the error box shows Message().
+    const std::string& Message() const { return message_; }
+
+private:
+    std::string message_;
 };
 
 // A text that is not a valid integer.

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QPalette>
 
 #include "catalogues/hall_catalogue.h"
@@ -223,6 +224,12 @@ void TForm1::Button2Click(TObject*) {
 int RunVurizazo(int argc, char* argv[]) {
     Unit10::ResetState();
     TApplication application(argc, argv);
+    // The desktop finds the program's entry and icon by this id (packaging/).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.vurizazo.Vurizazo"));
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/org.vurizazo.Vurizazo-%1.png").arg(size));
+    QGuiApplication::setWindowIcon(icon);
     Application->Initialize();
     Application->CreateForm(Form1);
     const int result = Application->Run();

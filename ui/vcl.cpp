@@ -3,9 +3,12 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include "ui/sysutils.h"
 
 TApplication* Application = nullptr;
 
@@ -42,37 +45,72 @@ QString ExceptionBoxText(const QString& message) {
     return message;
 }
 
+namespace {
+
+// The error box. The window that was active when it opened gets the keyboard
+// back as the box closes, also where no window manager hands it back (a plain X
+// server, offscreen): it is activated just before the box goes, since a box
+// that goes first leaves the keyboard with no window at all.
+class ExceptionBox : public QMessageBox {
+public:
+    ExceptionBox(const QString& title, const QString& text, QWidget* parent)
+        : QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok, parent),
+          owner_(QApplication::activeWindow() ? QApplication::activeWindow() : parent) {
+        setTextFormat(Qt::PlainText);   // what the user typed is shown as typed, never as markup
+        setObjectName(QStringLiteral("ExceptionBox"));
+    }
+
+    void setVisible(bool visible) override {
+        if (!visible && isVisible() && owner_ && owner_ != this && owner_->isVisible()) owner_->activateWindow();
+        QMessageBox::setVisible(visible);
+    }
+
+private:
+    QPointer<QWidget> owner_;
+};
+
+}  // namespace
+
 void TApplication::ShowException(const std::exception& error) {
-    QMessageBox box(QMessageBox::Critical, Title(), ExceptionBoxText(QString::fromUtf8(error.what())), QMessageBox::Ok,
-                    mainForm_);
-    box.setTextFormat(Qt::PlainText);   // what the user typed is shown as typed, never as markup
-    box.setObjectName("ExceptionBox");
+    // Our errors carry their whole message, NUL characters of a pasted text included.
+    const auto* ours = dynamic_cast<const Exception*>(&error);
+    const QString message = ours ? QString::fromStdString(ours->Message()) : QString::fromUtf8(error.what());
+    ExceptionBox box(Title(), ExceptionBoxText(message), mainForm_);
     box.exec();
 }
 
-QString TApplication::Title() const {
-    QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+QString ApplicationTitleOf(const QString& programPath) {
+    QString name = QFileInfo(programPath).fileName();
     name = name.left(name.indexOf('.') < 0 ? name.size() : name.indexOf('.'));
     if (name.size() > 1) name = name.left(1) + name.mid(1).toLower();
     return name;
+}
+
+QString TApplication::Title() const {
+    return ApplicationTitleOf(QCoreApplication::applicationFilePath());
 }
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
     setMaxLength(32767 * 32);   // Qt's default cap is 32767; the field has no limit of its own
 }
 
+qint64 TEdit::KeyOf(const QKeyEvent* event) {
+    if (event->nativeScanCode() != 0) return -static_cast<qint64>(event->nativeScanCode());
+    return event->key();
+}
+
 void TEdit::keyPressEvent(QKeyEvent* event) {
-    keysPressedHere_.insert(event->key());
+    keysPressedHere_.insert(KeyOf(event));
     QLineEdit::keyPressEvent(event);
 }
 
 void TEdit::keyReleaseEvent(QKeyEvent* event) {
     QLineEdit::keyReleaseEvent(event);
-    const int key = event->key();
+    const qint64 key = KeyOf(event);
     if (!keysPressedHere_.contains(key)) return;
     if (!event->isAutoRepeat()) keysPressedHere_.remove(key);
     if (!OnKeyUp) return;
-    WORD vkey = static_cast<WORD>(key);
+    WORD vkey = static_cast<WORD>(event->key());
     const TShiftState shift = event->modifiers();
     Application->Guard([&] { OnKeyUp(this, vkey, shift); });
 }

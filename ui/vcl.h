@@ -76,6 +76,11 @@ extern TApplication* Application;
 // last character sorts at or before '.'.
 QString ExceptionBoxText(const QString& message);
 
+// The application title for a program file: its name without the folder and
+// without everything from the first full stop on, every letter after the first
+// in lower case.
+QString ApplicationTitleOf(const QString& programPath);
+
 class TLabel : public QLabel {
 public:
     explicit TLabel(QWidget* parent) : QLabel(parent) {}
@@ -100,7 +105,10 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    QSet<int> keysPressedHere_;
+    // Keys are told apart by their physical key where the platform reports one,
+    // so a release still matches its press when a modifier changed in between.
+    static qint64 KeyOf(const QKeyEvent* event);
+    QSet<qint64> keysPressedHere_;
 };
 
 // A reading panel: multi-line, word-wrapping, editable, no scroll bars.

@@ -1,0 +1,32 @@
+#!/bin/sh
+# Builds Vurizazo's benchmarks in Release and runs them; every figure is printed
+# with its target. The window benchmarks run on a virtual X server of their own
+# (the calculate command and the memory figures on the offscreen platform, as
+# the window would run with no display).
+#
+#   scripts/bench.sh            all benchmarks
+#   BUILD_DIR=folder scripts/bench.sh   build somewhere else than build/bench
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build/bench}
+"$root/scripts/ensure-packages.sh"
+
+# GCC 12 at -O3 warns falsely about std::string concatenation (GCC bug 105651).
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DVURIZAZO_SANITIZE=OFF >/dev/null
+cmake --build "$build" --target bench_reckoning bench_window bench_startup
+
+export LC_ALL=C.UTF-8
+runtime=$(mktemp -d)
+trap 'rm -rf "$runtime"' EXIT
+export XDG_RUNTIME_DIR="$runtime"
+bench="$build/bench"
+
+echo "== machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
+echo "== $(date -u '+%Y-%m-%d %H:%M UTC'), load average $(cut -d' ' -f1-3 /proc/loadavg)"
+"$bench/bench_reckoning"
+QT_QPA_PLATFORM=offscreen "$bench/bench_window" click
+QT_QPA_PLATFORM=offscreen "$bench/bench_window" memory
+xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb "$bench/bench_startup" 40
+# The print path reads the picture from the screen of the X server.
+xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb "$bench/bench_window" print

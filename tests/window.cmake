@@ -1,0 +1,19 @@
+# The window and its toolkit layer: conversions, the control table, typing and
+# the error box on the offscreen platform, and the real program under Xvfb.
+vurizazo_test(tst_sysutils LIBS vurizazo_sysutils)
+vurizazo_test(tst_window LIBS vurizazo_ui)
+
+# Sends a window the close request a window manager would send.
+add_executable(close_window tools/close_window.cpp)
+target_link_libraries(close_window PRIVATE xcb vurizazo_options)
+
+add_test(NAME e2e_window
+         COMMAND xvfb-run -a -s "-screen 0 1280x1024x24"
+                 sh ${CMAKE_CURRENT_LIST_DIR}/e2e_window.sh $<TARGET_FILE:vurizazo> $<TARGET_FILE:close_window>)
+# The program's X connection goes through libxkbcommon-x11, whose strndup of a
+# keymap name without a terminating zero trips AddressSanitizer's strict string
+# checks (valid C all the same); only those checks are off for this test.
+set_tests_properties(e2e_window PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;LC_ALL=C.UTF-8"
+    ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::strict_string_checks=0"
+    TIMEOUT 180)
