@@ -11,7 +11,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build/bench}
 "$root/scripts/ensure-packages.sh"
 
-# GCC 12 at -O3 warns falsely about std::string concatenation (GCC bug 105651).
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DVURIZAZO_SANITIZE=OFF >/dev/null
 cmake --build "$build" --target bench_reckoning bench_window bench_startup
