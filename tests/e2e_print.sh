@@ -377,57 +377,11 @@ stop_service() {
 trap stop_service EXIT
 trap 'exit 130' INT TERM
 
-# The filters run as lp and need to reach the spool.
-chmod 755 "$work"
-mkdir -p "$work/spool/tmp" "$work/cache" "$work/state" "$work/log" "$work/ppd" "$work/home" "$work/runtime"
-chown root:lp "$work/spool/tmp"
-chmod 1770 "$work/spool/tmp"
-chmod 700 "$work/runtime"
-cat >"$work/cups-files.conf" <<EOF
-ServerRoot $work
-RequestRoot $work/spool
-TempDir $work/spool/tmp
-CacheDir $work/cache
-StateDir $work/state
-ErrorLog $work/log/error_log
-AccessLog $work/log/access_log
-PageLog $work/log/page_log
-Printcap $work/printcap
-User lp
-Group lp
-SystemGroup root
-EOF
-cat >"$work/cupsd.conf" <<EOF
-Listen $work/cups.sock
-Browsing No
-WebInterface No
-LogLevel info
-PageLogFormat job=%j page=%P copies=%C name=[%{job-name}]
-<Location />
-  Order allow,deny
-  Allow localhost
-</Location>
-<Policy default>
-  <Limit All>
-    Order deny,allow
-  </Limit>
-</Policy>
-EOF
-
-# The scheduler, the printer and the program speak through the test's socket, and
-# no setting of the machine's names another default printer.
-export CUPS_SERVER="$work/cups.sock"
-unset LPDEST PRINTER CUPS_USER 2>/dev/null || true
+mkdir -p "$work/ppd" "$work/home"
+. "$(dirname "$0")/private_cupsd.sh"
 export LC_ALL=C.UTF-8
-export XDG_RUNTIME_DIR="$work/runtime"
-
-/usr/sbin/cupsd -f -c "$work/cupsd.conf" -s "$work/cups-files.conf" >"$work/log/cupsd.out" 2>&1 &
-cupsd=$!
-scheduler_running() {
-    kill -0 "$cupsd" 2>/dev/null || fail "cupsd ended: $(cat "$work/log/cupsd.out" "$work/log/error_log" 2>/dev/null)"
-    lpstat -r 2>/dev/null | grep -qx 'scheduler is running'
-}
-wait_for 30 "CUPS scheduler" scheduler_running
+CUPSD_EXTRA="PageLogFormat job=%j page=%P copies=%C name=[%{job-name}]" start_private_cupsd "$work" ||
+    fail "no CUPS scheduler"
 lpadmin -p "$queue" -E -v cups-pdf:/ -P "$ppd_source" 2>/dev/null || fail "lpadmin could not add $queue"
 lpadmin -d "$queue"
 lpstat -d | grep -q "$queue" || fail "$queue is not the default"

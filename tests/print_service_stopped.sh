@@ -20,57 +20,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-chmod 755 "$work"
-mkdir -p "$work/spool/tmp" "$work/cache" "$work/state" "$work/log" "$work/runtime"
-chown root:lp "$work/spool/tmp"
-chmod 1770 "$work/spool/tmp"
-chmod 700 "$work/runtime"
-cat >"$work/cups-files.conf" <<CONF
-ServerRoot $work
-RequestRoot $work/spool
-TempDir $work/spool/tmp
-CacheDir $work/cache
-StateDir $work/state
-ErrorLog $work/log/error_log
-AccessLog $work/log/access_log
-PageLog $work/log/page_log
-Printcap $work/printcap
-FileDevice Yes
-User lp
-Group lp
-SystemGroup root
-CONF
-cat >"$work/cupsd.conf" <<CONF
-Listen $work/cups.sock
-Browsing No
-WebInterface No
-LogLevel info
-<Location />
-  Order allow,deny
-  Allow localhost
-</Location>
-<Policy default>
-  <Limit All>
-    Order deny,allow
-  </Limit>
-</Policy>
-CONF
-
-export CUPS_SERVER="$work/cups.sock"
-unset LPDEST PRINTER CUPS_USER 2>/dev/null || true
-export XDG_RUNTIME_DIR="$work/runtime"
-
-/usr/sbin/cupsd -f -c "$work/cupsd.conf" -s "$work/cups-files.conf" >"$work/log/cupsd.out" 2>&1 &
-cupsd=$!
-tries=0
-until lpstat -r 2>/dev/null | grep -qx 'scheduler is running'; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 150 ] || ! kill -0 "$cupsd" 2>/dev/null; then
-        echo "FAIL: no CUPS scheduler: $(cat "$work/log/cupsd.out" "$work/log/error_log" 2>/dev/null)"
-        exit 1
-    fi
-    sleep 0.2
-done
+. "$(dirname "$0")/private_cupsd.sh"
+CUPS_FILES_EXTRA="FileDevice Yes" start_private_cupsd "$work" || { echo "FAIL: no CUPS scheduler"; exit 1; }
 # A raw queue: the job's document goes unchanged to a file device.
 lpadmin -p vurizazo-stop -E -v file:///dev/null -m raw 2>/dev/null
 lpadmin -d vurizazo-stop
