@@ -8,6 +8,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <limits>
+
 #include "ui/sysutils.h"
 
 TApplication* Application = nullptr;
@@ -91,7 +93,8 @@ QString TApplication::Title() const {
 }
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
-    setMaxLength(32767 * 32);   // Qt's default cap is 32767; the field has no limit of its own
+    // Qt caps a line edit at 32767 characters by default; the field has no limit.
+    setMaxLength(std::numeric_limits<int>::max());
 }
 
 qint64 TEdit::KeyOf(const QKeyEvent* event) {
