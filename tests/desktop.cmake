@@ -21,7 +21,7 @@ add_test(NAME desktop_package
          COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/desktop_package.sh ${PROJECT_BINARY_DIR} ${PROJECT_VERSION}
                  ${VURIZAZO_SYSTEM_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/desktop_accessibility.py)
 add_test(NAME desktop_accessibility
-         COMMAND xvfb-run -a -n 131 -s "-screen 0 1280x1024x24 -noreset" dbus-run-session --
+         COMMAND xvfb-run -a -n 131 -s "${VURIZAZO_XVFB_SERVER_ARGS}" dbus-run-session --
                  ${VURIZAZO_SYSTEM_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/desktop_accessibility.py $<TARGET_FILE:vurizazo>
                  --desktop-entry ${PROJECT_SOURCE_DIR}/packaging/org.vurizazo.Vurizazo.desktop)
 # Installing and packaging both write the build folder's install manifest.

@@ -18,10 +18,10 @@ qt_add_executable(tst_printing tst_printing.cpp)
 target_link_libraries(tst_printing PRIVATE Qt6::Test vurizazo_ui vurizazo_options)
 
 vurizazo_printing_test(tst_printing
-    ARGS xvfb-run -a -n 161 -s "-screen 0 1280x1024x24 -noreset" $<TARGET_FILE:tst_printing>
+    ARGS xvfb-run -a -n 161 -s "${VURIZAZO_XVFB_SERVER_ARGS}" $<TARGET_FILE:tst_printing>
     ENVIRONMENT "QT_QPA_PLATFORM=xcb")
 vurizazo_printing_test(tst_printing_scaled
-    ARGS xvfb-run -a -n 171 -s "-screen 0 1280x1024x24 -noreset" $<TARGET_FILE:tst_printing> capture
+    ARGS xvfb-run -a -n 171 -s "${VURIZAZO_XVFB_SERVER_ARGS}" $<TARGET_FILE:tst_printing> capture
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_SCALE_FACTOR=2")
 vurizazo_printing_test(tst_printing_offscreen
     ARGS $<TARGET_FILE:tst_printing> capture printerErrors

@@ -8,7 +8,7 @@ add_executable(close_window tools/close_window.cpp)
 target_link_libraries(close_window PRIVATE xcb vurizazo_options)
 
 add_test(NAME e2e_window
-         COMMAND xvfb-run -a -s "-screen 0 1280x1024x24"
+         COMMAND xvfb-run -a -s "${VURIZAZO_XVFB_SERVER_ARGS}"
                  sh ${CMAKE_CURRENT_LIST_DIR}/e2e_window.sh $<TARGET_FILE:vurizazo> $<TARGET_FILE:close_window>)
 # The program's X connection goes through libxkbcommon-x11, whose strndup of a
 # keymap name without a terminating zero trips AddressSanitizer's strict string
