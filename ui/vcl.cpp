@@ -123,7 +123,7 @@ void TEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
 }
 
-TMemo::TMemo(QWidget* parent, Qt::Alignment alignment) : QTextEdit(parent), alignment_(alignment) {
+TMemo::TMemo(QWidget* parent, Qt::Alignment alignment) : QTextEdit(parent) {
     setAcceptRichText(false);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -131,14 +131,13 @@ TMemo::TMemo(QWidget* parent, Qt::Alignment alignment) : QTextEdit(parent), alig
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
     QTextOption option = document()->defaultTextOption();
-    option.setAlignment(alignment_);
+    option.setAlignment(alignment);   // the document's default: it outlives every Clear
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     document()->setDefaultTextOption(option);
 }
 
 void TMemo::TMemoLines::Clear() {
     memo->clear();
-    memo->setAlignment(memo->alignment_);
 }
 
 void TMemo::SetSelText(std::string_view text) {

@@ -128,9 +128,6 @@ public:
     void SetSelText(const QString& text);
 
     QString Text() const { return toPlainText(); }
-
-private:
-    Qt::Alignment alignment_;
 };
 
 class TButton : public QPushButton {
