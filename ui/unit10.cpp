@@ -221,17 +221,20 @@ void TForm1::Button2Click(TObject*) {
     PrintWindowImage();
 }
 
-int RunVurizazo(int argc, char* argv[]) {
+int RunVurizazo(int argc, char* argv[], const std::function<void(TForm1*)>& created) {
     Unit10::ResetState();
     TApplication application(argc, argv);
     // The desktop finds the program's entry and icon by this id (packaging/).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vurizazo.Vurizazo"));
+    // The window carries the small renders; menus and docks take the installed
+    // icon by the id above, so the large ones are not decoded at every start.
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/org.vurizazo.Vurizazo-%1.png").arg(size));
+    for (int size : {16, 24, 32, 48, 64})
+        icon.addFile(QStringLiteral(":/icons/org.vurizazo.Vurizazo-%1.png").arg(size), QSize(size, size));
     QGuiApplication::setWindowIcon(icon);
     Application->Initialize();
     Application->CreateForm(Form1);
+    if (created) created(Form1);
     const int result = Application->Run();
     return result;
 }

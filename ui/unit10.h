@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include "reckoning/reckoning.h"
 #include "ui/vcl.h"
 
@@ -80,5 +82,7 @@ void ResetState();
 
 }  // namespace Unit10
 
-// Start-up: the application object, the window, the event loop.
-int RunVurizazo(int argc, char* argv[]);
+// Start-up: the application object, the window, the event loop. `created`, when
+// given, sees the window once it exists and before the event loop starts (the
+// start-up benchmark watches for its first frame there).
+int RunVurizazo(int argc, char* argv[], const std::function<void(TForm1*)>& created = {});
