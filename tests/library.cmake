@@ -1,0 +1,11 @@
+# The installed library as a user sees it: headers, CMake package and pkg-config
+# file, built against from a temporary prefix.
+set(vurizazo_consumer_flags "")
+if(VURIZAZO_SANITIZE)
+    set(vurizazo_consumer_flags "-fsanitize=address,undefined")
+endif()
+add_test(NAME library_consumer
+         COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/library_consumer.sh ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} "${vurizazo_consumer_flags}")
+set_tests_properties(library_consumer PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8")
+
+vurizazo_test(tst_library LIBS vurizazo_core)
