@@ -1,6 +1,7 @@
-// Tests of the calendar reckoning: the worked dates, the three tables
-// recomputed independently from their construction rules, sweeps over every key,
-// every day and every real date of the 144-year circle, and the int32 extremes.
+// Tests of the calendar reckoning: the worked dates, a pair of them for every year
+// of the 16-year circle, the three tables recomputed independently from their
+// construction rules, sweeps over every key, every day and every real date of the
+// 144-year circle, and the int32 extremes.
 
 #include <QtTest>
 
@@ -101,6 +102,8 @@ class TestReckoning : public QObject {
 private slots:
     void worksOutDates_data();
     void worksOutDates();
+    void pinsEveryCycleYear_data();
+    void pinsEveryCycleYear();
     void keepsFieldsOutsideTheCalendar_data();
     void keepsFieldsOutsideTheCalendar();
     void cycleYearByRemainder_data();
@@ -180,6 +183,127 @@ void TestReckoning::worksOutDates() {
     QFETCH(int, year);
     QFETCH(QString, expected);
     CheckFields(Compute(TReckoning{}, {day, month, year}), expected);
+}
+
+// Two real dates for every year of the 16-year circle (three for year 7), each
+// on a day where its cycle group parts from a neighbouring group. Neighbouring
+// groups share their day offsets in pairs, and the pairing changes at the leap
+// day: (3 or less, 4), (5 to 7, 8), (9 to 11, 12), (13 to 15, 16) before it, and
+// (4, 5 to 7), (8, 9 to 11), (12, 13 to 15) after it. So one date of a year
+// usually falls before March and the other after, and a CycleYear sent to the
+// wrong group moves the month or the day of at least one of them. The comment on
+// each row works its values out from the month, first-day, offset and hall
+// tables and says what the neighbouring group would give instead.
+void TestReckoning::pinsEveryCycleYear_data() {
+    QTest::addColumn<int>("day");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("smzhYear");
+    QTest::addColumn<int>("circleYear");
+    QTest::addColumn<int>("cycleYear");
+    QTest::addColumn<int>("slavMonth");
+    QTest::addColumn<int>("slavDay");
+    QTest::addColumn<int>("quarter");
+    QTest::addColumn<int>("quarterDay");
+    QTest::addColumn<int>("hall");
+
+    auto row = [](const char* name, int d, int m, int y, int smzh, int circle, int cycle, int sm, int sd, int q, int qd,
+                  int hall) { QTest::newRow(name) << d << m << y << smzh << circle << cycle << sm << sd << q << qd << hall; };
+    // Years: Smzh = Y + 5508 before 22 September, Y + 5509 from it; circle = Smzh - 7376;
+    // cycle = ((circle - 1) mod 16) + 1. Key = (month - 1) * 31 + day.
+    //   name                           d   m   Y     Smzh  circ cyc mon day q  qd hall
+    // Group 3 or less.
+    // Key 276 in 271..312, month 1; 28 - 22 = 6. Same in 4; 5 to 7 gives 7.
+    row("cycle 1, 28 Sep 1948",         28,  9, 1948, 7457,  81,  1, 1,  6, 1,  6, 2);
+    // Key 65 in 23..65, month 4 (from 23 Jan: 9 + 28 + 3); 3 + 37 = 40. In 4: key 65 opens month 5.
+    row("cycle 1, 3 Mar 1949",           3,  3, 1949, 7457,  81,  1, 4, 40, 4, 10, 9);
+    // Key 330 in 313..353, month 2 from 3 Nov; 20 - 2 = 18. 5 to 7 gives 19.
+    row("cycle 2, 20 Nov 1917",         20, 11, 1917, 7426,  50,  2, 2, 18, 2,  8, 4);
+    // Key 222 in 190..229, month 8 from 4 Jul (28 days in July); 5 + 28 = 33. 4 gives 34.
+    row("cycle 2, 5 Aug 1918",           5,  8, 1918, 7426,  50,  2, 8, 33, 4,  3, 15);
+    // Key 372 in 354..372, month 3 from 13 Dec; 31 - 12 = 19. 5 to 7 gives 20.
+    row("cycle 3, 31 Dec 1886",         31, 12, 1886, 7395,  19,  3, 3, 19, 2,  9, 6);
+    // Key 147 in 107..147, month 6 from 14 Apr (17 days in April); 23 + 17 = 40. In 4 key 147 opens month 7.
+    row("cycle 3, 23 May 1887",         23,  5, 1887, 7395,  19,  3, 6, 40, 4, 10, 12);
+    // Group 4.
+    // Key 22 in 354..22, month 3 from 13 Dec (19 days in December); 22 + 19 = 41. In 5 to 7 key 22 opens month 4.
+    row("cycle 4, 22 Jan 1936",         22,  1, 1936, 7444,  68,  4, 3, 41, 4, 11, 7);
+    // Key 187 in 147..188, month 7 from 23 May (9 + 30); 1 + 39 = 40. 3 or less gives 39.
+    row("cycle 4, 1 Jul 1968",           1,  7, 1968, 7476, 100,  4, 7, 40, 4, 10, 14);
+    // Group 5 to 7.
+    // Key 352 in 312..352, month 2 from 2 Nov (29 days in November); 11 + 29 = 40. 4 gives 39.
+    row("cycle 5, 11 Dec 1904",         11, 12, 1904, 7413,  37,  5, 2, 40, 4, 10, 5);
+    // Key 105 in 65..105, month 5 from 3 Mar (29 days in March); 12 + 29 = 41. In 8 key 105 opens month 6.
+    row("cycle 5, 12 Apr 1905",         12,  4, 1905, 7413,  37,  5, 5, 41, 4, 11, 10);
+    // Key 291 in 270..311, month 1 from 22 Sep (9 days in September); 12 + 9 = 21. 4 gives 20.
+    row("cycle 6, 12 Oct 1921",         12, 10, 1921, 7430,  54,  6, 1, 21, 3,  1, 2);
+    // Key 189 in 189..228, month 8 from 3 Jul; 3 - 2 = 1. 8 gives 2.
+    row("cycle 6, 3 Jul 1922",           3,  7, 1922, 7430,  54,  6, 8,  1, 1,  1, 14);
+    // Key 45 in 22..64, month 4 from 22 Jan (10 days in January); 14 + 10 = 24. 4 gives 23, 9 to 11 gives 25.
+    row("cycle 7, 14 Feb 1939",         14,  2, 1939, 7447,  71,  7, 4, 24, 3,  4, 8);
+    // Key 123 in 106..146, month 6 from 13 Apr; 30 - 12 = 18. 8 and 9 to 11 give 19.
+    row("cycle 7, 30 Apr 1971",         30,  4, 1971, 7479, 103,  7, 6, 18, 2,  8, 11);
+    // Key 170 in 147..188, month 7 from 23 May (9 days in May); 15 + 9 = 24. 8 and 9 to 11 give 25.
+    row("cycle 7, 15 Jun 1987",         15,  6, 1987, 7495, 119,  7, 7, 24, 3,  4, 13);
+    // Group 8.
+    // Key 311 in 270..311, month 1 from 22 Sep (9 + 31); 1 + 40 = 41. In 9 to 11 key 311 opens month 2.
+    row("cycle 8, 1 Nov 1923",           1, 11, 1923, 7432,  56,  8, 1, 41, 4, 11, 3);
+    // Key 228 in 228..269, month 9 from 11 Aug; 11 - 10 = 1. In 5 to 7 key 228 is month 8 day 40.
+    row("cycle 8, 11 Aug 1940",         11,  8, 1940, 7448,  72,  8, 9,  1, 1,  1, 16);
+    // Group 9 to 11.
+    // Before the year boundary, so the old year of 1892 counts. Key 269 in 269..310,
+    // month 1 from 21 Sep; 21 - 20 = 1. In 8 key 269 is month 9 day 42.
+    row("cycle 9, 21 Sep 1893",         21,  9, 1893, 7401,  25,  9, 1,  1, 1,  1, 2);
+    // Key 64 in 64..104, month 5 from 2 Mar; 2 - 1 = 1. 12 gives 2.
+    row("cycle 9, 2 Mar 1957",           2,  3, 1957, 7465,  89,  9, 5,  1, 1,  1, 9);
+    // Key 340 in 311..351, month 2 from 1 Nov; 30 + 0 = 30. 8 gives 29.
+    row("cycle 10, 30 Nov 1909",        30, 11, 1909, 7418,  42, 10, 2, 30, 3, 10, 5);
+    // Key 145 in 105..145, month 6 from 12 Apr (19 days in April); 21 + 19 = 40. In 12 key 145 opens month 7.
+    row("cycle 10, 21 May 1910",        21,  5, 1910, 7418,  42, 10, 6, 40, 4, 10, 12);
+    // Key 352 in 352..20, month 3 from 11 Dec; 11 - 10 = 1. 8 gives month 2 day 40, 13 to 15 day 2.
+    row("cycle 11, 11 Dec 1990",        11, 12, 1990, 7499, 123, 11, 3,  1, 1,  1, 5);
+    // Key 153 in 146..187, month 7 from 22 May; 29 - 21 = 8. 12 gives 9, which lies in hall 13.
+    row("cycle 11, 29 May 1991",        29,  5, 1991, 7499, 123, 11, 7,  8, 1,  8, 12);
+    // Group 12.
+    // Key 310 in 269..310, month 1 from 21 Sep (10 days in September); 31 + 10 = 41.
+    // In 13 to 15 key 310 opens month 2.
+    row("cycle 12, 31 Oct 1927",        31, 10, 1927, 7436,  60, 12, 1, 41, 4, 11, 3);
+    // Key 226 in 187..226, month 8 from 1 Jul (31 days in July); 9 + 31 = 40. 9 to 11 gives 39.
+    row("cycle 12, 9 Aug 2008",          9,  8, 2008, 7516, 140, 12, 8, 40, 4, 10, 16);
+    // Group 13 to 15.
+    // Key 20 in 20..62, month 4 from 20 Jan; 20 - 19 = 1. In 12 and 16 key 20 is month 3 day 41.
+    row("cycle 13, 20 Jan 1929",        20,  1, 1929, 7437,  61, 13, 4,  1, 1,  1, 7);
+    // Key 267 in 227..267, month 9 from 10 Aug (22 days in August); 19 + 22 = 41. 16 gives 38.
+    row("cycle 13, 19 Sep 1929",        19,  9, 1929, 7437,  61, 13, 9, 41, 4, 11, 1);
+    // Key 350 in 310..350, month 2 from 31 Oct (1 + 30); 9 + 31 = 40. 12 gives 39.
+    row("cycle 14, 9 Dec 1945",          9, 12, 1945, 7454,  78, 14, 2, 40, 4, 10, 5);
+    // Key 104 in 104..144, month 6 from 11 Apr; 11 - 10 = 1. In 16 key 104 is month 5 day 41.
+    row("cycle 14, 11 Apr 1946",        11,  4, 1946, 7454,  78, 14, 6,  1, 1,  1, 10);
+    // Key 290 in 268..309, month 1 from 20 Sep (11 days in September); 11 + 11 = 22. 12 gives 21, hall 2.
+    row("cycle 15, 11 Oct 1962",        11, 10, 1962, 7471,  95, 15, 1, 22, 3,  2, 3);
+    // Key 188 in 187..226, month 8 from 1 Jul; 2 + 0 = 2. In 16 key 188 is month 7 day 41.
+    row("cycle 15, 2 Jul 1963",          2,  7, 1963, 7471,  95, 15, 8,  2, 1,  2, 14);
+    // Group 16.
+    // Key 351 in 310..351, month 2 from 31 Oct (1 + 30); 10 + 31 = 41. In 13 to 15 key 351 opens month 3.
+    row("cycle 16, 10 Dec 1915",        10, 12, 1915, 7424,  48, 16, 2, 41, 4, 11, 5);
+    // Key 230 in 230..267, month 9 from 13 Aug; 13 - 12 = 1. 13 to 15 gives 4.
+    row("cycle 16, 13 Aug 1916",        13,  8, 1916, 7424,  48, 16, 9,  1, 1,  1, 16);
+}
+
+void TestReckoning::pinsEveryCycleYear() {
+    QFETCH(int, day);
+    QFETCH(int, month);
+    QFETCH(int, year);
+    TReckoning r = Compute(TReckoning{}, {day, month, year});
+    FindHall(r);
+    QTEST(r.SmzhYear, "smzhYear");
+    QTEST(r.CircleYear, "circleYear");
+    QTEST(r.CycleYear, "cycleYear");
+    QTEST(r.SlavMonth, "slavMonth");
+    QTEST(r.SlavDay, "slavDay");
+    QTEST(r.Quarter, "quarter");
+    QTEST(r.QuarterDay, "quarterDay");
+    QTEST(r.Hall, "hall");
 }
 
 void TestReckoning::keepsFieldsOutsideTheCalendar_data() {
