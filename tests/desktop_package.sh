@@ -46,10 +46,24 @@ for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6prin
     esac
 done
 
-# The files: the binary, the desktop entry, the metainfo and the icons, all under /usr.
-dpkg-deb --contents "$deb" | awk '{print $6}' | sed 's|^\./|/|' | grep -v '/$' | sort >"$tmp/files"
+# The files: the binary, the desktop entry, the metainfo and the icons, and the
+# library with its headers, CMake package and pkg-config file, all under /usr.
+# The CMake package's per-configuration file is named after the build type.
+dpkg-deb --contents "$deb" | awk '{print $6}' | sed 's|^\./|/|' | grep -v '/$' \
+    | sed 's|/VurizazoTargets-[a-z]*\.cmake$|/VurizazoTargets-CONFIG.cmake|' | sort >"$tmp/files"
 cat >"$tmp/expected" <<EOF
 /usr/bin/vurizazo
+/usr/include/vurizazo/date.h
+/usr/include/vurizazo/reading.h
+/usr/include/vurizazo/version.h
+/usr/lib/cmake/Vurizazo/VurizazoConfig.cmake
+/usr/lib/cmake/Vurizazo/VurizazoConfigVersion.cmake
+/usr/lib/cmake/Vurizazo/VurizazoTargets-CONFIG.cmake
+/usr/lib/cmake/Vurizazo/VurizazoTargets.cmake
+/usr/lib/libvurizazo.so
+/usr/lib/libvurizazo.so.${version%%.*}
+/usr/lib/libvurizazo.so.$version
+/usr/lib/pkgconfig/vurizazo.pc
 /usr/share/applications/$id.desktop
 /usr/share/icons/hicolor/128x128/apps/$id.png
 /usr/share/icons/hicolor/16x16/apps/$id.png

@@ -6,6 +6,7 @@ if(VURIZAZO_SANITIZE)
 endif()
 add_test(NAME library_consumer
          COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/library_consumer.sh ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} "${vurizazo_consumer_flags}")
-set_tests_properties(library_consumer PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8")
+# Installing writes the build folder's install manifest, as the desktop tests do.
+set_tests_properties(library_consumer PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8" RESOURCE_LOCK vurizazo_install)
 
 vurizazo_test(tst_library LIBS vurizazo_core)
