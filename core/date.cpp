@@ -61,11 +61,12 @@ ParsedDate ParseDate(std::string_view input) {
         if (day && Expect(text, at, '.')) month = Digits(text, at, 1, 2);
         if (month && Expect(text, at, '.')) year = Digits(text, at, 4, 4);
     }
-    if (!day || !month || !year || at != text.size()) return {std::nullopt, DateError::NotADate};
+    if (!day || !month || !year || at != text.size()) return {std::nullopt, DateError::NotADate, Date{}};
+    const Date read{*day, *month, *year};
     // Year 0 is a real year of the proleptic calendar, only outside the range.
-    if (!IsRealDate(*day, *month, *year)) return {std::nullopt, DateError::NoSuchDay};
-    if (*year < kFirstYear || *year > kLastYear) return {std::nullopt, DateError::YearOutOfRange};
-    return {Date{*day, *month, *year}, DateError::None};
+    if (!IsRealDate(*day, *month, *year)) return {std::nullopt, DateError::NoSuchDay, read};
+    if (*year < kFirstYear || *year > kLastYear) return {std::nullopt, DateError::YearOutOfRange, read};
+    return {read, DateError::None, read};
 }
 
 std::string IsoDate(const Date& date) {

@@ -34,6 +34,10 @@ enum class DateError {
 struct ParsedDate {
     std::optional<Date> date;
     DateError error = DateError::NotADate;
+    // The numbers the text holds when it has one of the two forms, also for
+    // NoSuchDay and YearOutOfRange, so that a message can name the month; zeros
+    // for NotADate.
+    Date read;
 };
 
 ParsedDate ParseDate(std::string_view text);
