@@ -363,9 +363,10 @@ void TestWindow::controls() {
     QCOMPARE(shownText, text);
     if (!accessibleName.isNull()) QCOMPARE(control->accessibleName(), accessibleName);
 
-    // Fonts: the stand-in face is really there, at the design's pixel heights.
+    // Fonts: the stand-in faces are really there, at the design's pixel heights;
+    // the reading panels set their texts in a narrower face than the captions.
     const QFontInfo font(control->font());
-    QCOMPARE(font.family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(font.family(), kind == QLatin1String("TMemo") ? QStringLiteral("PT Sans") : QStringLiteral("Liberation Sans"));
     QCOMPARE(control->font().pixelSize(), heading ? 16 : 11);
     QCOMPARE(font.bold(), heading);
 }

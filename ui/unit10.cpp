@@ -46,6 +46,19 @@ QFont WindowFont() {
     return font;
 }
 
+// The reading panels' face. The catalogue texts are long for their panels: at
+// 11 pixels, in a face as wide as the design's, the longest month-quarter
+// reading wraps into one line more than its panel holds. PT Sans
+// (fonts-paratype), drawn for Russian text, sets the same texts about 6 percent
+// narrower and reads well at this size; its lines keep the design's 13-pixel
+// pitch (TMemo).
+QFont PanelFont() {
+    QFont font(QStringLiteral("PT Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
 QFont HeadingFont() {
     QFont font(QStringLiteral("Liberation Sans"));
     font.setStyleHint(QFont::SansSerif);
@@ -137,6 +150,10 @@ TForm1::TForm1() {
     for (TLabel* l : {Label4, Label5, Label6, Label7, Label14}) {
         l->adjustSize();
     }
+    const QFont panelFont = PanelFont();
+    for (TMemo* m : {Memo1, Memo2, Memo3, Memo4, Memo5}) {
+        m->setFont(panelFont);
+    }
     Button1->setText(QStringLiteral("РАСЧЁТ"));
     Button2->setText(QStringLiteral("ПЕЧАТЬ"));
 
@@ -147,8 +164,8 @@ TForm1::TForm1() {
     Memo5->setAccessibleName(Label7->text());
 
     // Initial texts: every panel looks empty; Memo2 holds one line of five spaces.
-    Memo1->setPlainText(QString());
-    Memo2->setPlainText(QStringLiteral("     "));
+    Memo1->Lines.SetText(QString());
+    Memo2->Lines.SetText(QStringLiteral("     "));
 
     // Tab order of the design.
     const std::initializer_list<QWidget*> tabOrder{Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Button1, Memo1,

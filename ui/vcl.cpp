@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -134,10 +135,32 @@ TMemo::TMemo(QWidget* parent, Qt::Alignment alignment) : QTextEdit(parent) {
     option.setAlignment(alignment);   // the document's default: it outlives every Clear
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     document()->setDefaultTextOption(option);
+    // A text document keeps 4 pixels clear on every side by default; the panels
+    // are sized for an edit control that keeps about one.
+    document()->setDocumentMargin(kTextMargin);
+    ApplyLineHeight();
+}
+
+void TMemo::ApplyLineHeight() {
+    QTextDocument* doc = document();
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor all(doc);
+    all.select(QTextCursor::Document);
+    QTextBlockFormat pitch;
+    pitch.setLineHeight(kLineHeight, QTextBlockFormat::FixedHeight);
+    all.mergeBlockFormat(pitch);
+    doc->setUndoRedoEnabled(undo);
 }
 
 void TMemo::TMemoLines::Clear() {
     memo->clear();
+    memo->ApplyLineHeight();
+}
+
+void TMemo::TMemoLines::SetText(const QString& text) {
+    memo->setPlainText(text);
+    memo->ApplyLineHeight();
 }
 
 void TMemo::SetSelText(std::string_view text) {
@@ -149,8 +172,21 @@ void TMemo::SetSelText(const QString& text) {
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
     QTextCursor cursor = textCursor();
+    const int from = cursor.selectionStart();
     cursor.insertText(text);
+    // Pasted line breaks start paragraphs of the pitch too.
+    QTextCursor inserted(doc);
+    inserted.setPosition(from);
+    inserted.setPosition(cursor.position(), QTextCursor::KeepAnchor);
+    QTextBlockFormat pitch;
+    pitch.setLineHeight(kLineHeight, QTextBlockFormat::FixedHeight);
+    inserted.mergeBlockFormat(pitch);
+    // Setting the caret scrolls the panel to it; a reading longer than the
+    // panel would then show its end, with its heading cut off at the top.
+    QScrollBar* scroll = verticalScrollBar();
+    const int shown = scroll->value();
     setTextCursor(cursor);
+    scroll->setValue(shown);
     doc->setUndoRedoEnabled(undo);
 }
 

@@ -112,22 +112,40 @@ private:
 };
 
 // A reading panel: multi-line, word-wrapping, editable, no scroll bars.
+//
+// Its text sits as in a classic multi-line edit control: one pixel from each
+// edge, lines kLineHeight pixels apart whatever the face's own line spacing.
 class TMemo : public QTextEdit, public ReadingPanel {
 public:
+    // The line pitch of the window's 11-pixel font in the design (a 13-pixel
+    // character cell); the panels' heights are whole numbers of it.
+    static constexpr int kLineHeight = 13;
+    static constexpr int kTextMargin = 1;
+
     TMemo(QWidget* parent, Qt::Alignment alignment);
 
-    // The panel's lines; Clear empties the panel and leaves the caret at its start.
+    // The panel's lines; Clear empties the panel and leaves the caret at its
+    // start, SetText replaces them all.
     struct TMemoLines {
         TMemo* memo;
         void Clear();
+        void SetText(const QString& text);
     } Lines{this};
 
     // Replaces the selection by the text at the caret, leaving the caret behind
-    // it; the insertion leaves no undo record.
+    // it; the insertion leaves no undo record. The panel does not scroll to the
+    // caret: a text longer than the panel shows from where the panel stood,
+    // from its first line after Clear.
     void SetSelText(std::string_view text) override;
     void SetSelText(const QString& text);
 
     QString Text() const { return toPlainText(); }
+
+private:
+    // Gives every paragraph the panel's line pitch. New paragraphs inherit it
+    // from the one they split, so this is needed only where the document is
+    // built anew or filled from outside.
+    void ApplyLineHeight();
 };
 
 class TButton : public QPushButton {
