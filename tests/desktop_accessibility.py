@@ -184,6 +184,8 @@ def run(program, desktop_entry):
     try:
         window = wait_for("the window on the accessibility bus", lambda: find_window(app.pid))
         print(f"window {window.name!r}: role {window.getRoleName()}", flush=True)
+        # Screen readers announce a top-level window by its role and title.
+        check(window.getRoleName() == "frame", f"the window has the role {window.getRoleName()!r}, not 'frame'")
 
         objects = [(o.getRoleName(), o.name, o) for o in descendants(window)]
         for role, name, _ in objects:

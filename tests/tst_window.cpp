@@ -5,6 +5,7 @@
 // keyboard; error boxes are found and closed from a timer while they run.
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QClipboard>
 #include <QFontInfo>
 #include <QLabel>
@@ -377,6 +378,12 @@ void TestWindow::clientArea() {
     QCOMPARE(form_->size(), QSize(689, 702));
     QVERIFY(form_->autoFillBackground());
     QCOMPARE(form_->backgroundRole(), QPalette::Button);
+
+    // Screen readers meet it as a window named by its title, not as a filler.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(form_);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::Window);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Vurizazo duvo"));
 
     // Every control fits in the client area, and none follows a resize.
     const QList<QWidget*> controls = form_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);

@@ -16,7 +16,7 @@
 #include "reckoning/reckoning.h"
 #include "ui/vcl.h"
 
-class TForm1 : public QWidget {
+class TForm1 : public TForm {
 public:
     TForm1();
 

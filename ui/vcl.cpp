@@ -1,5 +1,7 @@
 #include "ui/vcl.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -15,8 +17,25 @@
 
 TApplication* Application = nullptr;
 
+namespace {
+
+// Qt gives a top-level widget the role of a plain client area, which assistive
+// technologies announce as a filler rather than as a window.
+QAccessibleInterface* FormAccessible(const QString&, QObject* object) {
+    auto* form = dynamic_cast<TForm*>(object);
+    if (form && form->isWindow()) return new QAccessibleWidget(form, QAccessible::Window);
+    return nullptr;
+}
+
+}  // namespace
+
 TApplication::TApplication(int& argc, char** argv) : app_(argc, argv) {
     Application = this;
+    static const bool installed = [] {
+        QAccessible::installFactory(FormAccessible);
+        return true;
+    }();
+    (void)installed;
 }
 
 TApplication::~TApplication() {

@@ -81,6 +81,13 @@ QString ExceptionBoxText(const QString& message);
 // in lower case.
 QString ApplicationTitleOf(const QString& programPath);
 
+// A window of the program. Screen readers see it as a top-level window (a
+// frame) named by its title; a plain top-level widget would show as a filler.
+class TForm : public QWidget {
+public:
+    TForm() = default;
+};
+
 class TLabel : public QLabel {
 public:
     explicit TLabel(QWidget* parent) : QLabel(parent) {}
