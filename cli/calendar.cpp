@@ -1,0 +1,201 @@
+// The year calendar, day by day through ReadDate, and its spans.
+
+#include "cli/calendar.h"
+
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "cli/formats.h"
+
+namespace cli {
+namespace {
+
+std::string DottedDate(const vurizazo::Date& d) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d", d.day, d.month, d.year);
+    return text;
+}
+
+// Pads to a width in code points, on the right (left-aligned) or on the left.
+std::string Left(std::string text, std::size_t width) {
+    const std::size_t length = CodePoints(text);
+    if (length < width) text.append(width - length, ' ');
+    return text;
+}
+
+std::string Right(const std::string& text, std::size_t width) {
+    const std::size_t length = CodePoints(text);
+    return length < width ? std::string(width - length, ' ') + text : text;
+}
+
+std::string MonthLabel(int month, std::optional<std::string_view> name) {
+    std::string label = std::to_string(month);
+    if (name) label.append(" ").append(*name);
+    return label;
+}
+
+std::string HallLabel(int hall, std::optional<std::string_view> name) {
+    if (hall == 0) return "—";
+    std::string label = std::to_string(hall);
+    if (name) label.append(" ").append(*name);
+    return label;
+}
+
+// Extends the last span when the value goes on, or opens a new one.
+void Extend(std::vector<Span>& spans, int value, std::optional<std::string_view> name, const vurizazo::Date& date) {
+    if (!spans.empty() && spans.back().value == value) {
+        spans.back().to = date;
+        return;
+    }
+    spans.push_back(Span{value, name, date, date});
+}
+
+template <class Writer>
+void String(Writer& w, std::string_view text) {
+    w.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+}
+
+template <class Writer>
+void StringOrNull(Writer& w, std::optional<std::string_view> text) {
+    if (text) String(w, *text);
+    else w.Null();
+}
+
+}  // namespace
+
+Calendar MakeCalendar(int year) {
+    using namespace std::chrono;
+    Calendar calendar;
+    calendar.year = year;
+    const sys_days first{std::chrono::year{year} / January / 1};
+    const sys_days last{std::chrono::year{year} / December / 31};
+    for (sys_days d = first; d <= last; d += days{1}) {
+        const year_month_day ymd{d};
+        const vurizazo::Date date{int(unsigned(ymd.day())), int(unsigned(ymd.month())), int(ymd.year())};
+        const vurizazo::Reading r = vurizazo::ReadDate(date.day, date.month, date.year);
+        calendar.days.push_back(CalendarDay{date, r.slav_month, r.month_name, r.slav_day, r.quarter, r.quarter_day, r.hall});
+        Extend(calendar.months, r.slav_month, r.month_name, date);
+        Extend(calendar.halls, r.hall ? r.hall->number : 0,
+               r.hall ? std::optional<std::string_view>(r.hall->name) : std::nullopt, date);
+    }
+    return calendar;
+}
+
+void AppendCalendarText(std::string& out, const Calendar& c) {
+    out += "Календарь " + std::to_string(c.year) + " года по старому летоисчислению\n\n";
+    out += "Дата        " + Left("Месяц", 12) + "  День  Четверть  День четверти  Чертог\n";
+    for (const CalendarDay& d : c.days) {
+        out += DottedDate(d.date) + "  " + Left(MonthLabel(d.month, d.month_name), 12) + "  " +
+               Right(std::to_string(d.day), 4) + "  " + Right(std::to_string(d.quarter), 8) + "  " +
+               Right(std::to_string(d.quarter_day), 13) + "  " +
+               HallLabel(d.hall ? d.hall->number : 0, d.hall ? std::optional(d.hall->name) : std::nullopt) + "\n";
+    }
+    out += "\nМесяцы\n";
+    for (const Span& s : c.months) {
+        out += "  " + Left(MonthLabel(s.value, s.name), 12) + "  " + DottedDate(s.from) + " – " + DottedDate(s.to) + "\n";
+    }
+    out += "\nЧертоги\n";
+    for (const Span& s : c.halls) {
+        out += "  " + Left(HallLabel(s.value, s.name), 12) + "  " + DottedDate(s.from) + " – " + DottedDate(s.to) + "\n";
+    }
+}
+
+void AppendCalendarJson(std::string& out, const Calendar& c) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> w(buffer);
+    w.SetIndent(' ', 2);
+    w.StartObject();
+    w.Key("year");
+    w.Int(c.year);
+    w.Key("days");
+    w.StartArray();
+    for (const CalendarDay& d : c.days) {
+        w.StartObject();
+        w.Key("date");
+        String(w, vurizazo::IsoDate(d.date));
+        w.Key("month");
+        w.Int(d.month);
+        w.Key("month_name");
+        StringOrNull(w, d.month_name);
+        w.Key("day");
+        w.Int(d.day);
+        w.Key("quarter");
+        w.Int(d.quarter);
+        w.Key("quarter_day");
+        w.Int(d.quarter_day);
+        w.Key("hall");
+        if (d.hall) w.Int(d.hall->number);
+        else w.Null();
+        w.Key("hall_name");
+        StringOrNull(w, d.hall ? std::optional(d.hall->name) : std::nullopt);
+        w.EndObject();
+    }
+    w.EndArray();
+    w.Key("months");
+    w.StartArray();
+    for (const Span& s : c.months) {
+        w.StartObject();
+        w.Key("month");
+        w.Int(s.value);
+        w.Key("month_name");
+        StringOrNull(w, s.name);
+        w.Key("from");
+        String(w, vurizazo::IsoDate(s.from));
+        w.Key("to");
+        String(w, vurizazo::IsoDate(s.to));
+        w.EndObject();
+    }
+    w.EndArray();
+    w.Key("halls");
+    w.StartArray();
+    for (const Span& s : c.halls) {
+        w.StartObject();
+        w.Key("hall");
+        if (s.value != 0) w.Int(s.value);
+        else w.Null();
+        w.Key("name");
+        StringOrNull(w, s.name);
+        w.Key("from");
+        String(w, vurizazo::IsoDate(s.from));
+        w.Key("to");
+        String(w, vurizazo::IsoDate(s.to));
+        w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+    out.append(buffer.GetString(), buffer.GetSize()) += '\n';
+}
+
+void AppendCalendarCsv(std::string& out, const Calendar& c) {
+    out += "kind,from,to,month,month_name,day,quarter,quarter_day,hall,hall_name\r\n";
+    for (const CalendarDay& d : c.days) {
+        const std::string date = vurizazo::IsoDate(d.date);
+        out += "day," + date + "," + date + "," + std::to_string(d.month) + ",";
+        AppendCsvField(out, d.month_name.value_or(""));
+        out += "," + std::to_string(d.day) + "," + std::to_string(d.quarter) + "," + std::to_string(d.quarter_day) + ",";
+        if (d.hall) {
+            out += std::to_string(d.hall->number) + ",";
+            AppendCsvField(out, d.hall->name);
+        } else {
+            out += ",";
+        }
+        out += "\r\n";
+    }
+    for (const Span& s : c.months) {
+        out += "month," + vurizazo::IsoDate(s.from) + "," + vurizazo::IsoDate(s.to) + "," + std::to_string(s.value) + ",";
+        AppendCsvField(out, s.name.value_or(""));
+        out += ",,,,,\r\n";
+    }
+    for (const Span& s : c.halls) {
+        out += "hall," + vurizazo::IsoDate(s.from) + "," + vurizazo::IsoDate(s.to) + ",,,,,,";
+        if (s.value != 0) out += std::to_string(s.value);
+        out += ",";
+        AppendCsvField(out, s.name.value_or(""));
+        out += "\r\n";
+    }
+}
+
+}  // namespace cli

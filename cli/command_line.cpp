@@ -1,0 +1,310 @@
+// The command line: CLI11 parses the arguments, then one of four runs answers
+// them (one date, a batch, or the calendar of a year), each writing its output
+// in large blocks to stdout and its messages to stderr.
+
+#include "cli/command_line.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/calendar.h"
+#include "cli/formats.h"
+#include "cli/input.h"
+#include "vurizazo/date.h"
+#include "vurizazo/reading.h"
+#include "vurizazo/version.h"
+
+namespace cli {
+namespace {
+
+constexpr const char* kProgram = "vurizazo-cli";
+
+struct Options {
+    std::optional<std::string> date;
+    std::optional<std::string> name;
+    std::vector<std::string> raw;
+    std::optional<std::string> batch;
+    bool json = false;
+    bool csv = false;
+    bool calendar = false;
+    std::optional<std::string> year;
+
+    Format format() const { return json ? Format::Json : csv ? Format::Csv : Format::Text; }
+};
+
+void Say(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+}
+
+int UsageError(const std::string& message) {
+    Say(message);
+    std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
+    return kExitUsage;
+}
+
+bool Write(const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+}
+
+int OutputFailed() {
+    Say(std::string("cannot write the output: ") + std::strerror(errno));
+    return kExitUsage;
+}
+
+// Writes what is left and reports a failed write; `status` otherwise.
+int Finish(const std::string& rest, int status) {
+    if (!Write(rest) || std::fflush(stdout) != 0 || std::ferror(stdout)) return OutputFailed();
+    return status;
+}
+
+// The width to wrap the reading texts at: the terminal's when standard output is
+// one (COLUMNS first, as the user may set it, then the terminal's own size); 0,
+// no wrapping, in a pipe or a file.
+int OutputWidth() {
+    if (!isatty(STDOUT_FILENO)) return 0;
+    if (const char* columns = std::getenv("COLUMNS")) {
+        int width = 0;
+        const char* end = columns + std::strlen(columns);
+        const auto result = std::from_chars(columns, end, width);
+        if (result.ec == std::errc() && result.ptr == end && width > 0) return width;
+    }
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return 80;
+}
+
+vurizazo::Date Today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_mday, local.tm_mon + 1, local.tm_year + 1900};
+}
+
+// A decimal 32-bit integer with an optional sign, nothing else.
+std::optional<std::int32_t> ReadInt32(std::string_view text) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+int RunOne(const Options& o) {
+    Entry entry;
+    if (!o.raw.empty()) {
+        std::int32_t values[3];
+        for (std::size_t i = 0; i < 3; ++i) {
+            const std::optional<std::int32_t> value = ReadInt32(o.raw[i]);
+            if (!value) {
+                return UsageError("--raw: " + Quoted(o.raw[i]) +
+                                  " is not a decimal 32-bit integer (-2147483648 to 2147483647)");
+            }
+            values[i] = *value;
+        }
+        entry.reading = vurizazo::ReadDate(values[0], values[1], values[2]);
+    } else {
+        vurizazo::Date date = Today();
+        if (o.date) {
+            const vurizazo::ParsedDate parsed = vurizazo::ParseDate(*o.date);
+            if (!parsed.date) {
+                Say(DateProblem(*o.date, parsed));
+                return kExitDataFailed;
+            }
+            date = *parsed.date;
+        }
+        entry.date = date;
+        entry.reading = vurizazo::ReadDate(date.day, date.month, date.year);
+    }
+    if (o.name) {
+        if (!IsUtf8(*o.name)) {
+            Say("--name: " + Quoted(*o.name) + " is not UTF-8 text");
+            return kExitDataFailed;
+        }
+        entry.name = *o.name;
+    }
+
+    std::string out;
+    switch (o.format()) {
+    case Format::Text:
+        AppendText(out, entry, OutputWidth());
+        break;
+    case Format::Json:
+        AppendJson(out, entry, JsonStyle::Indented);
+        break;
+    case Format::Csv:
+        AppendCsvHeader(out);
+        AppendCsvRow(out, entry);
+        break;
+    }
+    return Finish(out, kExitOk);
+}
+
+int RunBatch(const Options& o) {
+    const bool fromStdin = *o.batch == "-";
+    std::FILE* in = fromStdin ? stdin : std::fopen(o.batch->c_str(), "rb");
+    if (!in) {
+        Say("cannot open " + Quoted(*o.batch) + ": " + std::strerror(errno));
+        return kExitUsage;
+    }
+    const std::string where = fromStdin ? "<stdin>" : *o.batch;
+    // On a terminal each answer shows as soon as it is made, beside its messages.
+    const bool interactive = isatty(STDOUT_FILENO);
+    constexpr std::size_t kBlock = std::size_t(1) << 20;
+
+    std::string out;
+    if (o.csv) AppendCsvHeader(out);
+    char* buffer = nullptr;
+    std::size_t capacity = 0;
+    long number = 0, failed = 0, answered = 0;
+    bool writeFailed = false;
+    ssize_t length;
+    // errno tells a read error from the end of the input.
+    while ((errno = 0, length = getline(&buffer, &capacity, in)) >= 0) {
+        ++number;
+        std::string_view line(buffer, static_cast<std::size_t>(length));
+        if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+        BatchLine read = ReadBatchLine(line, number);
+        if (const auto* problem = std::get_if<BatchProblem>(&read)) {
+            Say(where + ":" + std::to_string(number) + ": " + problem->message);
+            ++failed;
+            continue;
+        }
+        if (std::holds_alternative<BatchHeader>(read)) continue;
+        BatchDate& d = std::get<BatchDate>(read);
+        const Entry entry{std::move(d.name), d.date, vurizazo::ReadDate(d.date.day, d.date.month, d.date.year), number};
+        if (o.json) AppendJson(out, entry, JsonStyle::Line);
+        else AppendCsvRow(out, entry);
+        ++answered;
+        if (out.size() >= kBlock || interactive) {
+            if (!Write(out) || (interactive && std::fflush(stdout) != 0)) {
+                writeFailed = true;
+                break;
+            }
+            out.clear();
+        }
+    }
+    const int readErrno = errno;
+    const bool readFailed = !writeFailed && std::ferror(in);
+    std::free(buffer);
+    if (!fromStdin) std::fclose(in);
+
+    if (writeFailed) return OutputFailed();
+    if (readFailed) {
+        Finish(out, kExitOk);
+        Say("cannot read " + Quoted(where) + ": " + std::strerror(readErrno));
+        return kExitUsage;
+    }
+    if (failed > 0) {
+        Say(where + ": " + std::to_string(failed) + " of " + std::to_string(failed + answered) +
+            " lines could not be answered");
+    }
+    return Finish(out, failed > 0 ? kExitDataFailed : kExitOk);
+}
+
+int RunCalendar(const Options& o) {
+    int year = Today().year;
+    if (o.year) {
+        const std::variant<int, std::string> read = ReadYear(*o.year);
+        if (const auto* problem = std::get_if<std::string>(&read)) {
+            Say(*problem);
+            return kExitDataFailed;
+        }
+        year = std::get<int>(read);
+    }
+    const Calendar calendar = MakeCalendar(year);
+    std::string out;
+    switch (o.format()) {
+    case Format::Text:
+        AppendCalendarText(out, calendar);
+        break;
+    case Format::Json:
+        AppendCalendarJson(out, calendar);
+        break;
+    case Format::Csv:
+        AppendCalendarCsv(out, calendar);
+        break;
+    }
+    return Finish(out, kExitOk);
+}
+
+}  // namespace
+
+int Run(int argc, char** argv) {
+    Options o;
+    CLI::App app{"Reads a Gregorian birth date in the old-style Slavic reckoning of time, as the\n"
+                 "Vurizazo window does: the six numbers, the heavenly hall and the five readings.",
+                 kProgram};
+    app.set_version_flag("--version", std::string(kProgram) + " " + VURIZAZO_VERSION_STRING,
+                         "Print the version and exit");
+    app.footer(
+        "Forms:\n"
+        "  vurizazo-cli [--name NAME] [--json|--csv] [DATE]     one date; today without DATE\n"
+        "  vurizazo-cli [--name NAME] [--json|--csv] --raw D M Y\n"
+        "  vurizazo-cli --batch [FILE|-] --json|--csv           a date, or name,date, a line\n"
+        "  vurizazo-cli calendar [YEAR] [--json|--csv]          every day of a Gregorian year\n"
+        "\n"
+        "DATE is DD.MM.YYYY or YYYY-MM-DD with a year from 1 to 9999.\n"
+        "Exit status: 0 all answered; 1 a date, a year or a batch line could not be read\n"
+        "(the rest is still answered); 2 a usage error, or a file that cannot be read or\n"
+        "output that cannot be written.\n"
+        "See vurizazo-cli(1) for the JSON keys and the CSV columns.");
+    app.get_formatter()->column_width(26);
+
+    app.add_option("DATE", o.date, "The birth date, DD.MM.YYYY or YYYY-MM-DD (default: today)");
+    app.add_option("--name", o.name, "The name to show with the reading (Ф.И.О.)");
+    app.add_flag("--json", o.json, "Write JSON (JSON Lines with --batch)");
+    app.add_flag("--csv", o.csv, "Write CSV with a header row (RFC 4180)");
+    app.add_option("--batch", o.batch, "Read a date, or name,date, a line from FILE or stdin")
+        ->expected(0, 1)
+        ->default_str("-")
+        ->type_name("[FILE|-]");
+    app.add_option("--raw", o.raw, "Day, month and year as three 32-bit integers, unchecked")
+        ->expected(3)
+        ->type_name("INT");
+
+    CLI::App* calendar = app.add_subcommand("calendar", "Every day of a Gregorian year in the old reckoning");
+    calendar->add_option("YEAR", o.year, "The Gregorian year, 1 to 9999 (default: this year)");
+    calendar->footer("For each day: the month, day, quarter, day of the quarter and heavenly hall of the\n"
+                     "old year; then the spans, the first and last day of each month and each hall.\n"
+                     "--json or --csv, before or after calendar, writes JSON or CSV.");
+    calendar->fallthrough();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) return app.exit(e);   // --help, --version
+        return UsageError(e.what());
+    }
+
+    if (o.json && o.csv) return UsageError("give one of --json and --csv");
+    if (calendar->parsed()) {
+        if (o.date || o.name || o.batch || !o.raw.empty()) {
+            return UsageError("calendar takes a year, and --json or --csv, only");
+        }
+        return RunCalendar(o);
+    }
+    if (int(o.date.has_value()) + int(o.batch.has_value()) + int(!o.raw.empty()) > 1) {
+        return UsageError("give one of DATE, --raw D M Y and --batch");
+    }
+    if (o.batch && o.name) return UsageError("--name does not go with --batch: a batch line gives its name as name,date");
+    if (o.batch) {
+        if (o.format() == Format::Text) return UsageError("--batch writes JSON Lines or CSV: add --json or --csv");
+        return RunBatch(o);
+    }
+    return RunOne(o);
+}
+
+}  // namespace cli
