@@ -1,24 +1,45 @@
 #!/usr/bin/python3
 """Drives Vurizazo from outside the process, the way a screen reader does.
 
-Run it on an X display inside a D-Bus session (xvfb-run ... dbus-run-session --).
-It starts the accessibility bus, starts the program with Qt's AT-SPI bridge on,
-then, through AT-SPI only: lists the window's accessible objects and checks that
-every field, panel and button is there under its caption, finds the date fields
-by name, types a date into them with real key events, presses "РАСЧЁТ" through
-its accessible action and reads the six results and the five panels back.
-Through the X server it also checks the window's icon and class, which the
-desktop uses to match the window with its desktop entry.
+Run it inside a D-Bus session (dbus-run-session --), on an X display or, with
+--wayland, under a Wayland compositor of its own. It starts the accessibility
+bus, starts the program with Qt's AT-SPI bridge on, then, through AT-SPI only:
+checks that the window is a frame named by its title, lists the window's
+accessible objects and checks that every field, panel and button is there under
+its caption, finds the date fields by name, types a date into them with real
+key events, presses "РАСЧЁТ" through its accessible action and reads the six
+results and the five panels back.
+
+On X11 it also checks, through the X server, the window's icon and class, which
+the desktop uses to match the window with its desktop entry.
+
+With --wayland MODULE the program runs natively on Wayland, with no X server:
+a headless weston of the test's own (its runtime folder and socket in a
+temporary folder) loads MODULE (tests/tools/weston_test_input.cpp), a seat
+whose keys the test presses, since Wayland has no other way to send keys to a
+window. After the calculation the compositor's screen must show the window's
+client area at its full size, pixel for pixel as the offscreen platform renders
+it (--render-window). Then "ПЕЧАТЬ", pressed through AT-SPI, prints to a
+cups-pdf printer on a CUPS scheduler of the test's own (--private-cupsd; root
+only), and the printed picture must be that same rendering inside a frame area
+of the window's colour. A compositor that cannot start skips the test (exit 77).
 
 Usage: desktop_accessibility.py VURIZAZO [--desktop-entry FILE]
+       desktop_accessibility.py VURIZAZO --wayland MODULE --render-window TOOL
+           --image-check TOOL [--private-cupsd SCRIPT]
 """
 
 import argparse
 import configparser
+import fcntl
+import glob
 import os
+import pwd
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 import gi
@@ -82,7 +103,17 @@ PANELS = ["Характеристика года по Круголету", "Vuri
           "Влияние дня четверти"]
 
 TIMEOUT = 20.0
+SKIP = 77
 failures = []
+
+# The window's client area in the design, and how many pixels of a picture may
+# differ from the reference (a text caret blinks).
+CLIENT_SIZE = (689, 702)
+CARET_SLACK = 50
+
+
+class Skip(Exception):
+    """The test cannot run on this machine; the message says why."""
 
 
 def check(condition, message):
@@ -178,12 +209,235 @@ def check_desktop_match(desktop_entry):
           f"WM_CLASS {wm_class.strip()!r} does not carry StartupWMClass {expected_class!r}")
 
 
-def run(program, desktop_entry):
+def type_on_x(text):
+    subprocess.run(["xdotool", "type", "--delay", "40", text], check=True)
+
+
+class Compositor:
+    """A headless weston with a seat whose keys the test presses."""
+
+    # Linux input codes of the digit keys.
+    KEYS = {"1": 2, "2": 3, "3": 4, "4": 5, "5": 6, "6": 7, "7": 8, "8": 9, "9": 10, "0": 11}
+
+    def __init__(self, module, work):
+        if not shutil.which("weston"):
+            raise Skip("weston is not installed")
+        self.work = work
+        self.runtime = os.path.join(work, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        self.socket = f"vurizazo-test-{os.getpid()}"
+        self.pipe = os.path.join(work, "keys")
+        self.log = os.path.join(work, "weston.log")
+        config = os.path.join(work, "weston.ini")
+        with open(config, "w", encoding="utf-8") as ini:
+            # No panel, and no on-screen keyboard popping up over the window.
+            ini.write("[core]\nidle-time=0\n[shell]\npanel-position=none\nbackground-color=0xff204060\n"
+                      "[input-method]\npath=\n")
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, VURIZAZO_WESTON_INPUT=self.pipe)
+        env.pop("DISPLAY", None)
+        env.pop("WAYLAND_DISPLAY", None)
+        # --debug lets the test read the screen back (weston-screenshooter).
+        command = ["weston", "--backend=headless-backend.so", "--use-pixman", "--debug", f"--socket={self.socket}",
+                   f"--config={config}", f"--modules={module}", "--width=1280", "--height=1024"]
+        with open(self.log, "w", encoding="utf-8") as log:
+            self.process = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT,
+                                            start_new_session=True)
+        deadline = time.monotonic() + TIMEOUT
+        while not (os.path.exists(os.path.join(self.runtime, self.socket)) and os.path.exists(self.pipe)):
+            if self.process.poll() is not None or time.monotonic() > deadline:
+                self.stop()
+                raise Skip("weston did not start:\n" + self.log_tail())
+            time.sleep(0.05)
+        self.keys = open(self.pipe, "w", encoding="ascii")
+        print(f"weston {' '.join(command[1:])}: running", flush=True)
+
+    def log_tail(self):
+        try:
+            with open(self.log, encoding="utf-8", errors="replace") as log:
+                return "".join(log.readlines()[-15:])
+        except OSError:
+            return "(no log)"
+
+    def client_env(self):
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY=self.socket)
+        env.pop("DISPLAY", None)
+        return env
+
+    def type(self, text):
+        for character in text:
+            code = self.KEYS[character]
+            for state in (1, 0):
+                self.keys.write(f"key {code} {state}\n")
+                self.keys.flush()
+                time.sleep(0.02)
+
+    def screenshot(self):
+        """The compositor's whole output as a PNG file."""
+        for old in glob.glob(os.path.join(self.work, "wayland-screenshot-*.png")):
+            os.remove(old)
+        subprocess.run(["weston-screenshooter"], cwd=self.work, env=self.client_env(), check=True,
+                       stdout=subprocess.DEVNULL, timeout=TIMEOUT)
+        shots = glob.glob(os.path.join(self.work, "wayland-screenshot-*.png"))
+        if not shots:
+            raise SystemExit("FAIL: weston-screenshooter wrote no picture")
+        return shots[0]
+
+    def stop(self):
+        if getattr(self, "keys", None):
+            self.keys.close()
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+def image_find(image_check, big, small, tolerance=0):
+    """(x, y, differing, outside) of the picture small inside big, or None."""
+    found = subprocess.run([image_check, "find", big, small, str(tolerance)], capture_output=True, text=True)
+    if found.returncode != 0:
+        return None
+    x, y, differing, outside = (int(v) for v in found.stdout.split())
+    return x, y, differing, outside
+
+
+class PrintService:
+    """A CUPS scheduler of the test's own with a cups-pdf printer as its default."""
+
+    QUEUE = "vurizazo-wayland-pdf"
+    PPD = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"
+
+    def __init__(self, script, work):
+        self.work = work
+        self.pid = None
+        self.printed = []
+        # Every print test on this machine writes into the same cups-pdf folder.
+        self.lock = open("/tmp/vurizazo-e2e-print.lock", "w")
+        fcntl.flock(self.lock, fcntl.LOCK_EX)
+        started = subprocess.run(["sh", "-c", '. "$1"; start_private_cupsd "$2" >&2 || exit 1; echo "$cupsd"',
+                                  "sh", script, work], capture_output=True, text=True)
+        if started.returncode != 0:
+            raise SystemExit("FAIL: no CUPS scheduler: " + started.stderr)
+        self.pid = int(started.stdout.split()[-1])
+        self.server = os.path.join(work, "cups.sock")
+        env = self.env()
+        subprocess.run(["lpadmin", "-p", self.QUEUE, "-E", "-v", "cups-pdf:/", "-P", self.PPD], env=env, check=True,
+                       stderr=subprocess.DEVNULL)
+        subprocess.run(["lpadmin", "-d", self.QUEUE], env=env, check=True)
+        self.out = self.output_folder()
+        self.start = time.time()
+
+    def env(self):
+        env = dict(os.environ, CUPS_SERVER=self.server)
+        for name in ("LPDEST", "PRINTER", "CUPS_USER"):
+            env.pop(name, None)
+        return env
+
+    @staticmethod
+    def output_folder():
+        """Where cups-pdf writes root's jobs (Out in its configuration)."""
+        out = "/var/spool/cups-pdf/${USER}"
+        try:
+            with open("/etc/cups/cups-pdf.conf", encoding="utf-8") as conf:
+                for line in conf:
+                    words = line.split(None, 1)
+                    if len(words) == 2 and words[0] == "Out":
+                        out = words[1].strip()
+        except OSError:
+            pass
+        return out.replace("${HOME}", pwd.getpwnam("root").pw_dir).replace("${USER}", "root")
+
+    def new_pdf(self):
+        pdfs = [p for p in glob.glob(os.path.join(self.out, "*.pdf")) if os.path.getmtime(p) >= self.start - 1]
+        pdfs = [p for p in pdfs if p not in self.printed]
+        for pdf in pdfs:
+            if subprocess.run(["pdfinfo", pdf], capture_output=True).returncode == 0:
+                self.printed.append(pdf)
+                return pdf
+        return None
+
+    def stop(self):
+        for pdf in self.printed:
+            try:
+                os.remove(pdf)
+            except OSError:
+                pass
+        if self.pid:
+            try:
+                os.kill(self.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        self.lock.close()
+
+
+def check_wayland_window(window, compositor, reference, image_check):
+    """The window's client area mapped at its full size and drawn as offscreen."""
+    extents = window.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+    check((extents.width, extents.height) == CLIENT_SIZE,
+          f"the window is {extents.width} x {extents.height}, {CLIENT_SIZE[0]} x {CLIENT_SIZE[1]} expected")
+    # The compositor shows the window's last frame; the calculation's may still
+    # be on its way. Blending the window onto the screen may round antialiased
+    # text by one.
+    kept = os.path.join(os.path.dirname(reference), "screen.png")
+
+    def on_screen():
+        shutil.copy(compositor.screenshot(), kept)
+        found = image_find(image_check, kept, reference, tolerance=1)
+        return found if found and found[2] <= CARET_SLACK else None
+
+    found = wait_for("the window's client area on the compositor's screen as the offscreen platform renders it",
+                     on_screen)
+    x, y, differing, _ = found
+    print(f"  on the compositor's screen at {x},{y}: {differing} pixels differ from the offscreen rendering",
+          flush=True)
+
+
+def check_wayland_print(by_name, service, reference, image_check, work):
+    """"ПЕЧАТЬ" prints the window's own rendering, its frame area in the window's colour."""
+    button = by_name[("push button", "ПЕЧАТЬ")]
+    action = button.queryAction()
+    action.doAction([action.getName(i) for i in range(action.nActions)].index("Press"))
+    pdf = wait_for("the printed PDF", service.new_pdf, timeout=90)
+    print(f"  printed to {pdf}", flush=True)
+    info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout
+    pages = [line.split(":", 1)[1].strip() for line in info.splitlines() if line.startswith("Pages:")]
+    check(pages == ["1"], f"the print has {pages} pages, one expected")
+    listed = subprocess.run(["pdfimages", "-list", pdf], capture_output=True, text=True).stdout.splitlines()[2:]
+    if not check(len(listed) == 1, f"the page holds {len(listed)} images, one expected"):
+        return
+    prefix = os.path.join(work, "printed")
+    subprocess.run(["pdfimages", "-png", pdf, prefix], check=True)
+    printed = prefix + "-000.png"
+    # Each picture gets its own 8-bit colour table, chosen from its own colours,
+    # so a colour may come out a unit or two apart.
+    found = image_find(image_check, printed, reference, tolerance=4)
+    if not check(found is not None, "the printed picture does not hold the window's rendering"):
+        return
+    x, y, differing, outside = found
+    width, height = (int(v) for v in listed[0].split()[3:5])
+    print(f"  printed picture {width} x {height}: the window's client area at {x},{y}, {differing} pixels differ "
+          f"from the offscreen rendering, {outside} pixels of the frame area are not the window's colour", flush=True)
+    check(differing <= CARET_SLACK, f"the printed window differs from the offscreen rendering in {differing} pixels")
+    check(outside == 0, f"{outside} pixels of the printed frame area are not the window's colour")
+
+
+def run(program, desktop_entry, compositor=None, checks=None):
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8")
+    type_text = type_on_x
+    if compositor:
+        env = dict(compositor.client_env(), QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="wayland",
+                   LC_ALL="C.UTF-8")
+        if checks.get("service"):
+            env = dict(env, CUPS_SERVER=checks["service"].server)
+        type_text = compositor.type
     app = subprocess.Popen([program], env=env)
     try:
         window = wait_for("the window on the accessibility bus", lambda: find_window(app.pid))
         print(f"window {window.name!r}: role {window.getRoleName()}", flush=True)
+        # Screen readers announce a top-level window by its role and title.
+        check(window.getRoleName() == "frame", f"the window has the role {window.getRoleName()!r}, not 'frame'")
         # Screen readers announce a top-level window by its role and title.
         check(window.getRoleName() == "frame", f"the window has the role {window.getRoleName()!r}, not 'frame'")
 
@@ -207,7 +461,7 @@ def run(program, desktop_entry):
             check(field.getState().contains(pyatspi.STATE_EDITABLE), f"{name!r} is not editable")
             field.queryComponent().grabFocus()
             wait_for(f"focus in {name!r}", lambda: field.getState().contains(pyatspi.STATE_FOCUSED))
-            subprocess.run(["xdotool", "type", "--delay", "40", typed], check=True)
+            type_text(typed)
             wait_for(f"{typed!r} in {name!r}", lambda: text_of(field) == typed)
 
         button = by_name[("push button", "РАСЧЁТ")]
@@ -227,7 +481,14 @@ def run(program, desktop_entry):
             print(f"  {name}: {shown[:60]!r}...")
             check(shown.strip() != "", f"panel {name!r} is empty after the calculation")
 
-        if desktop_entry:
+        if compositor:
+            check_wayland_window(window, compositor, checks["reference"], checks["image_check"])
+            if checks.get("service"):
+                check_wayland_print(by_name, checks["service"], checks["reference"], checks["image_check"],
+                                    checks["work"])
+            else:
+                print("printing not checked: the CUPS scheduler of the test needs root", flush=True)
+        elif desktop_entry:
             check_desktop_match(desktop_entry)
     finally:
         app.send_signal(signal.SIGTERM)
@@ -242,18 +503,59 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("program")
     parser.add_argument("--desktop-entry")
+    parser.add_argument("--wayland", metavar="MODULE")
+    parser.add_argument("--render-window")
+    parser.add_argument("--image-check")
+    parser.add_argument("--private-cupsd")
     args = parser.parse_args()
 
-    # The accessibility bus, as a desktop session starts it; the registry daemon
-    # comes up on it by D-Bus activation.
-    launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+    work = tempfile.mkdtemp(prefix="vzwayland.")
+    compositor = None
+    checks = {"work": work, "image_check": args.image_check}
+    launcher = None
+    finished = False
     try:
+        if args.wayland:
+            # Nothing of an X server: the program and the accessibility bus see
+            # only the compositor.
+            os.environ.pop("DISPLAY", None)
+            reference = os.path.join(work, "offscreen.png")
+            subprocess.run([args.render_window, reference] + [typed for _, typed in DATE], check=True,
+                           env=dict(os.environ, QT_QPA_PLATFORM="offscreen", LC_ALL="C.UTF-8"))
+            checks["reference"] = reference
+            try:
+                compositor = Compositor(args.wayland, work)
+            except Skip as reason:
+                print(f"SKIP: {reason}", flush=True)
+                finished = True
+                return SKIP
+            if args.private_cupsd and os.geteuid() == 0:
+                # The scheduler's filters run as lp and must reach its folder.
+                os.chmod(work, 0o755)
+                os.mkdir(os.path.join(work, "cups"))
+                checks["service"] = PrintService(args.private_cupsd, os.path.join(work, "cups"))
+
+        # The accessibility bus, as a desktop session starts it; the registry
+        # daemon comes up on it by D-Bus activation.
+        launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         wait_for("the accessibility bus", a11y_bus_owned)
-        run(args.program, args.desktop_entry)
+        run(args.program, args.desktop_entry, compositor, checks)
+        finished = True
     finally:
-        os.killpg(launcher.pid, signal.SIGTERM)
-        launcher.wait()
+        if launcher:
+            os.killpg(launcher.pid, signal.SIGTERM)
+            launcher.wait()
+        if checks.get("service"):
+            checks["service"].stop()
+        if compositor:
+            if failures:
+                print("---- weston.log\n" + compositor.log_tail(), flush=True)
+            compositor.stop()
+        if args.wayland and (failures or not finished):
+            print(f"the pictures compared are kept in {work}", flush=True)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
 
     if failures:
         print(f"{len(failures)} check(s) failed", flush=True)
