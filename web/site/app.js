@@ -1,0 +1,297 @@
+// The page's script. It reads what the person types, hands it to the core
+// compiled to WebAssembly (vurizazo.js and vurizazo.wasm, built from
+// web/exports.cpp) and lays out what comes back. Every date rule and every
+// number and text is the core's: the script only formats, shows messages,
+// keeps the address in step with the reading and never inserts text as HTML.
+//
+// Flow: a typed date (or one chosen in the browser's picker, or read from the
+// address) goes through vz_parse; a date goes through vz_read, and the reading
+// replaces the one on screen. Invalid text leaves the reading as it was.
+
+import createVurizazo from './vurizazo.js';
+
+// vurizazo::DateError, by number.
+const DateError = Object.freeze({ None: 0, NotADate: 1, NoSuchDay: 2, YearOutOfRange: 3 });
+
+// The words of WebReading (web/exports.cpp).
+const Word = Object.freeze({
+    quarter_day: 0, month: 1, circle_year: 2, smzh_year: 3, cycle_year: 4, quarter: 5,
+    before_new_year: 6, day: 7, hall: 8, hall_pair: 9, month_name: 10, hall_name: 12, texts: 14,
+});
+const TEXT_KEYS = ['year', 'hall_pair', 'quarter', 'hall', 'quarter_day'];
+
+// ---- the core -----------------------------------------------------------------
+
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+
+function makeCore(module) {
+    const firstYear = module._vz_first_year();
+    const lastYear = module._vz_last_year();
+
+    function string(words, at) {
+        const address = words[at];
+        if (address === 0) return null;
+        return decoder.decode(module.HEAPU8.subarray(address, address + words[at + 1]));
+    }
+
+    return {
+        firstYear,
+        lastYear,
+        // A typed text: {error} or {error: None, day, month, year}.
+        parse(text) {
+            const bytes = encoder.encode(text);
+            const address = module._malloc(bytes.length + 1);
+            if (address === 0) return { error: DateError.NotADate };
+            module.HEAPU8.set(bytes, address);
+            const error = module._vz_parse(address, bytes.length);
+            module._free(address);
+            if (error !== DateError.None) return { error };
+            const at = module._vz_date() >> 2;
+            const words = module.HEAP32;
+            return { error, day: words[at], month: words[at + 1], year: words[at + 2] };
+        },
+        read(day, month, year) {
+            const at = module._vz_read(day, month, year) >> 2;
+            const words = module.HEAP32;
+            const unsigned = module.HEAPU32.subarray(at, at + 24);
+            const texts = {};
+            TEXT_KEYS.forEach((key, i) => { texts[key] = string(unsigned, Word.texts + 2 * i); });
+            return {
+                quarter_day: words[at + Word.quarter_day],
+                month: words[at + Word.month],
+                circle_year: words[at + Word.circle_year],
+                smzh_year: words[at + Word.smzh_year],
+                cycle_year: words[at + Word.cycle_year],
+                quarter: words[at + Word.quarter],
+                day: words[at + Word.day],
+                month_name: string(unsigned, Word.month_name),
+                hall: words[at + Word.hall] || null,
+                hall_name: string(unsigned, Word.hall_name),
+                texts,
+            };
+        },
+    };
+}
+
+// ---- formatting ----------------------------------------------------------------
+
+const pad = (n, width) => String(n).padStart(width, '0');
+const typedForm = (d) => `${pad(d.day, 2)}.${pad(d.month, 2)}.${pad(d.year, 4)}`;
+const isoForm = (d) => `${pad(d.year, 4)}-${pad(d.month, 2)}-${pad(d.day, 2)}`;
+const sameDate = (a, b) => a && b && a.day === b.day && a.month === b.month && a.year === b.year;
+
+function dateMessage(error, text, core) {
+    const shown = text.trim();
+    switch (error) {
+    case DateError.NoSuchDay:
+        return `Такого дня нет в календаре: ${shown}. Проверьте день и месяц.`;
+    case DateError.YearOutOfRange:
+        return `Год вне расчёта: поддерживаются годы с ${core.firstYear} по ${core.lastYear}.`;
+    default:
+        return shown === ''
+            ? 'Введите дату рождения в виде ДД.ММ.ГГГГ, например 15.03.1988.'
+            : `«${shown}» — не дата. Введите её в виде ДД.ММ.ГГГГ, например 15.03.1988.`;
+    }
+}
+
+// What stands in place of a reading that the date does not have.
+function absentText(key, reading) {
+    if (key === 'year') {
+        return 'Характеристики годов даны для Круга Лет, с 22 сентября 1868 по 21 сентября 2012 года. '
+            + `Эта дата лежит вне его: её лето из 144 — ${reading.circle_year}.`;
+    }
+    const month = reading.month_name ? ` месяца ${reading.month_name}` : '';
+    return `Для ${reading.day}-го дня${month} этого описания нет.`;
+}
+
+// ---- the page ------------------------------------------------------------------
+
+const $ = (selector) => document.querySelector(selector);
+const form = $('#query');
+const nameField = $('#name');
+const dateField = $('#date');
+const picker = $('#picker');
+const dateError = $('#date-error');
+const status = $('#status');
+const result = $('#result');
+
+let core = null;
+let shown = null;          // {day, month, year} of the reading on screen
+let editing = false;       // the address entry of this round of typing exists
+
+function setField(field, value) {
+    for (const element of result.querySelectorAll(`[data-field="${field}"]`)) {
+        element.textContent = value === null || value === undefined ? '—' : String(value);
+    }
+}
+
+function showName() {
+    const name = nameField.value.trim();
+    $('#who').textContent = name;
+    document.title = shown ? `${name ? `${name}, ` : ''}${typedForm(shown)} — Vurizazo duvo` : 'Vurizazo duvo';
+}
+
+function render(date) {
+    const reading = core.read(date.day, date.month, date.year);
+    shown = { day: date.day, month: date.month, year: date.year };
+    for (const field of ['quarter_day', 'quarter', 'month', 'month_name', 'cycle_year', 'circle_year',
+        'smzh_year', 'hall', 'hall_name']) {
+        setField(field, reading[field]);
+    }
+    for (const key of TEXT_KEYS) {
+        const panel = result.querySelector(`[data-text="${key}"]`);
+        const text = reading.texts[key];
+        panel.textContent = text ?? absentText(key, reading);
+        panel.classList.toggle('absent', text === null);
+    }
+    $('#when').textContent = typedForm(date);
+    showName();
+    result.hidden = false;
+    const hall = reading.hall_name ? `, Чертог ${reading.hall_name}` : '';
+    status.textContent = `${typedForm(date)}: лето ${reading.smzh_year} от С.М.З.Х., `
+        + `месяц ${reading.month_name ?? reading.month}, четверть ${reading.quarter}, `
+        + `день четверти ${reading.quarter_day}${hall}.`;
+}
+
+function showError(message) {
+    dateError.textContent = message;
+    dateError.hidden = false;
+    dateField.setAttribute('aria-invalid', 'true');
+}
+
+function clearError() {
+    dateError.hidden = true;
+    dateError.textContent = '';
+    dateField.removeAttribute('aria-invalid');
+}
+
+// ---- the address: #YYYY-MM-DD, and &name=... when a name is typed -------------
+
+function addressFor(date) {
+    const name = nameField.value.trim();
+    return `#${isoForm(date)}${name ? `&name=${encodeURIComponent(name)}` : ''}`;
+}
+
+function writeAddress(push) {
+    if (!shown) return;
+    const address = addressFor(shown);
+    if (address === location.hash) return;
+    if (push) history.pushState(null, '', address);
+    else history.replaceState(null, '', address);
+}
+
+function readAddress() {
+    const hash = location.hash.slice(1);
+    if (hash === '') return null;
+    const cut = hash.indexOf('&');
+    let datePart = cut < 0 ? hash : hash.slice(0, cut);
+    const params = new URLSearchParams(cut < 0 ? '' : hash.slice(cut + 1));
+    try { datePart = decodeURIComponent(datePart); } catch { /* keep it as it stands */ }
+    return { text: datePart, name: params.get('name') ?? '' };
+}
+
+// Shows the reading the address names; a date it cannot read gets the same
+// message as a typed one, and the reading on screen stays.
+function followAddress() {
+    const address = readAddress();
+    if (!address) return false;
+    nameField.value = address.name;
+    const parsed = core.parse(address.text);
+    if (parsed.error !== DateError.None) {
+        dateField.value = address.text;
+        showError(`Адрес страницы: ${dateMessage(parsed.error, address.text, core)}`);
+        showName();
+        return false;
+    }
+    clearError();
+    dateField.value = typedForm(parsed);
+    if (!sameDate(parsed, shown)) render(parsed);
+    showName();
+    editing = false;
+    return true;
+}
+
+// ---- input ---------------------------------------------------------------------
+
+// A date typed or chosen: a new date replaces the reading. While the text is
+// still being typed, only a complete date that the calendar or the supported
+// years rule out gets a message; an unfinished one gets it when the field is
+// left or the form is sent.
+function takeDate(final, event) {
+    const text = dateField.value;
+    const parsed = core.parse(text);
+    if (parsed.error === DateError.None) {
+        clearError();
+        if (!sameDate(parsed, shown)) {
+            render(parsed);
+            if (event) performance.measure('vurizazo-reading', { start: event.timeStamp, end: performance.now() });
+            writeAddress(!editing);
+            editing = true;
+        }
+        if (final) editing = false;
+        return;
+    }
+    if (final || parsed.error !== DateError.NotADate) showError(dateMessage(parsed.error, text, core));
+    else clearError();
+    if (final) editing = false;
+}
+
+function openPicker() {
+    if (shown && shown.year >= 1 && shown.year <= 9999) picker.value = isoForm(shown);
+    try {
+        picker.showPicker();
+    } catch {
+        picker.focus();
+        picker.click();
+    }
+}
+
+function pickerChosen() {
+    const parsed = core.parse(picker.value);
+    if (parsed.error !== DateError.None) return;
+    dateField.value = typedForm(parsed);
+    takeDate(true);
+    dateField.focus();
+}
+
+function today() {
+    const now = new Date();
+    return { day: now.getDate(), month: now.getMonth() + 1, year: now.getFullYear() };
+}
+
+function failed(reason) {
+    status.textContent = 'Модуль расчёта не загрузился; обновите страницу.';
+    dateError.textContent = status.textContent;
+    dateError.hidden = false;
+    throw reason;
+}
+
+async function start() {
+    try {
+        core = makeCore(await createVurizazo());
+    } catch (reason) {
+        failed(reason);
+    }
+    if (!followAddress()) {
+        const date = today();
+        dateField.value = typedForm(date);
+        render(date);
+    }
+    requestAnimationFrame(() => performance.mark('vurizazo-first-reading'));
+
+    dateField.addEventListener('input', (event) => takeDate(false, event));
+    dateField.addEventListener('change', () => takeDate(true));
+    nameField.addEventListener('input', () => { showName(); writeAddress(false); });
+    form.addEventListener('submit', (event) => {
+        event.preventDefault();
+        takeDate(true);
+    });
+    $('#pick').addEventListener('click', openPicker);
+    picker.addEventListener('change', pickerChosen);
+    $('#print').addEventListener('click', () => window.print());
+    window.addEventListener('hashchange', followAddress);
+    window.addEventListener('popstate', followAddress);
+}
+
+start();
