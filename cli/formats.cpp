@@ -54,12 +54,6 @@ void AppendInt(std::string& out, long long value) {
     out.append(digits, end);
 }
 
-std::string TwoDigits(int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d", value);
-    return text;
-}
-
 // What stands in a panel's place when the date selects no entry for it: the
 // panel would stay empty, and an empty section reads like a fault.
 std::string MissingTextNote(const vurizazo::Reading& r, std::optional<std::string> vurizazo::Texts::*text) {
@@ -177,8 +171,9 @@ void AppendText(std::string& out, const Entry& e, int width) {
     }
     out.append(kDateCaption).append(": ");
     if (e.date) {
-        out.append(TwoDigits(e.date->day)).append(".").append(TwoDigits(e.date->month)) += '.';
-        AppendInt(out, e.date->year);
+        char dotted[32];
+        std::snprintf(dotted, sizeof dotted, "%02d.%02d.%04d", e.date->day, e.date->month, e.date->year);
+        out += dotted;
     } else {
         out.append("день ");
         AppendInt(out, r.day);

@@ -53,6 +53,7 @@ dpkg-deb --contents "$deb" | awk '{print $6}' | sed 's|^\./|/|' | grep -v '/$' \
     | sed 's|/VurizazoTargets-[a-z]*\.cmake$|/VurizazoTargets-CONFIG.cmake|' | sort >"$tmp/files"
 cat >"$tmp/expected" <<EOF
 /usr/bin/vurizazo
+/usr/bin/vurizazo-cli
 /usr/include/vurizazo/date.h
 /usr/include/vurizazo/reading.h
 /usr/include/vurizazo/version.h
@@ -65,6 +66,7 @@ cat >"$tmp/expected" <<EOF
 /usr/lib/libvurizazo.so.$version
 /usr/lib/pkgconfig/vurizazo.pc
 /usr/share/applications/$id.desktop
+/usr/share/bash-completion/completions/vurizazo-cli
 /usr/share/icons/hicolor/128x128/apps/$id.png
 /usr/share/icons/hicolor/16x16/apps/$id.png
 /usr/share/icons/hicolor/24x24/apps/$id.png
@@ -73,6 +75,7 @@ cat >"$tmp/expected" <<EOF
 /usr/share/icons/hicolor/48x48/apps/$id.png
 /usr/share/icons/hicolor/64x64/apps/$id.png
 /usr/share/icons/hicolor/scalable/apps/$id.svg
+/usr/share/man/man1/vurizazo-cli.1.gz
 /usr/share/metainfo/$id.metainfo.xml
 EOF
 diff -u "$tmp/expected" "$tmp/files" || fail "the package holds other files than expected"
