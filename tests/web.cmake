@@ -1,0 +1,50 @@
+# The web page in a real browser. Three tests: web_build builds the site with
+# emscripten (scripts/build-web.sh, into web-emscripten/ of this build), web_npm
+# installs the tests' pinned npm packages (puppeteer-core, axe-core; no browser
+# is downloaded), and web_browser runs Node's test runner, which drives Debian's
+# Chromium against the built site and compares the page with vurizazo-cli --json.
+# Only in the normal build (the page's tests are no native code), and only where
+# emscripten, Node, npm and Chromium are found; the desktop build and its tests
+# do not depend on any of them.
+if(VURIZAZO_SANITIZE)
+    return()
+endif()
+find_program(VURIZAZO_EMCMAKE emcmake)
+find_program(VURIZAZO_NODE node)
+find_program(VURIZAZO_NPM npm)
+find_program(VURIZAZO_CHROMIUM chromium)
+if(NOT VURIZAZO_EMCMAKE OR NOT VURIZAZO_NODE OR NOT VURIZAZO_NPM OR NOT VURIZAZO_CHROMIUM)
+    message(STATUS "Web page tests left out: emscripten, node, npm or chromium is missing")
+    return()
+endif()
+
+set(vurizazo_web_build ${PROJECT_BINARY_DIR}/web-emscripten)
+add_test(NAME web_build
+         COMMAND ${CMAKE_COMMAND} -E env BUILD_DIR=${vurizazo_web_build} JOBS=2
+                 sh ${PROJECT_SOURCE_DIR}/scripts/build-web.sh)
+set_tests_properties(web_build PROPERTIES FIXTURES_SETUP web_site TIMEOUT 900)
+
+add_test(NAME web_npm
+         COMMAND ${CMAKE_COMMAND} -E env PUPPETEER_SKIP_DOWNLOAD=1
+                 ${VURIZAZO_NPM} ci --no-audit --no-fund --loglevel=error
+         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/web/tests)
+set_tests_properties(web_npm PROPERTIES FIXTURES_SETUP web_packages TIMEOUT 600)
+
+# The command-line program, by either spelling of its target's name.
+set(vurizazo_cli_target "")
+foreach(candidate vurizazo_cli vurizazo-cli)
+    if(TARGET ${candidate})
+        set(vurizazo_cli_target ${candidate})
+        break()
+    endif()
+endforeach()
+if(NOT vurizazo_cli_target)
+    message(WARNING "web_browser left out: it compares the page with vurizazo-cli, which this build lacks")
+    return()
+endif()
+add_test(NAME web_browser
+         COMMAND ${VURIZAZO_NODE} --test ${PROJECT_SOURCE_DIR}/web/tests/page.test.mjs)
+set_tests_properties(web_browser PROPERTIES
+    FIXTURES_REQUIRED "web_site;web_packages"
+    TIMEOUT 600
+    ENVIRONMENT "VURIZAZO_CLI=$<TARGET_FILE:${vurizazo_cli_target}>;VURIZAZO_WEB_SITE=${vurizazo_web_build}/site;VURIZAZO_CHROMIUM=${VURIZAZO_CHROMIUM};VURIZAZO_WEB_SCREENSHOTS=${CMAKE_CURRENT_BINARY_DIR}/web-screenshots;LC_ALL=C.UTF-8")
