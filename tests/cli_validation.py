@@ -1,0 +1,215 @@
+"""vurizazo-cli checks what it reads: each message, its exit code, and a batch
+that mixes good and bad lines.
+
+Exit codes: 0 all answered, 1 a date, year or batch line could not be read,
+2 a usage error, a file that cannot be read, output that cannot be written.
+"""
+
+import os
+import re
+import subprocess
+import tempfile
+import unittest
+
+from cli_common import CLI, run
+
+P = "vurizazo-cli: "
+TRY = "Try 'vurizazo-cli --help' for more information."
+EXPECTED_FORMS = "expected DD.MM.YYYY or YYYY-MM-DD"
+SUPPORTED = "is outside the supported range: years 1 to 9999 are supported"
+
+# (name, arguments, exit code, the messages on stderr: exact text or a pattern)
+REFUSED = [
+    ("31 February", ["31.02.1990"], 1,
+     [P + "'31.02.1990' is not a day of the calendar (February 1990 has days 1 to 28)"]),
+    ("29 February of a century that is no leap year", ["29.02.1900"], 1,
+     [P + "'29.02.1900' is not a day of the calendar (February 1900 has days 1 to 28)"]),
+    ("30 February of a leap year, ISO form", ["1988-02-30"], 1,
+     [P + "'1988-02-30' is not a day of the calendar (February 1988 has days 1 to 29)"]),
+    ("31 April", ["31.04.2001"], 1,
+     [P + "'31.04.2001' is not a day of the calendar (April 2001 has days 1 to 30)"]),
+    ("day 0", ["00.01.2000"], 1,
+     [P + "'00.01.2000' is not a day of the calendar (January 2000 has days 1 to 31)"]),
+    ("month 13", ["15.13.1988"], 1,
+     [P + "'15.13.1988' is not a day of the calendar (months are 1 to 12)"]),
+    ("slashes", ["15/03/1988"], 1, [P + "'15/03/1988' is not a date: " + EXPECTED_FORMS]),
+    ("two-digit year", ["15.03.88"], 1, [P + "'15.03.88' is not a date: " + EXPECTED_FORMS]),
+    ("five-digit year", ["1.1.10000"], 1, [P + "'1.1.10000' is not a date: " + EXPECTED_FORMS]),
+    ("letters after the date", ["15.03.1988x"], 1, [P + "'15.03.1988x' is not a date: " + EXPECTED_FORMS]),
+    ("empty text", [""], 1, [P + "'' is not a date: " + EXPECTED_FORMS]),
+    ("year 0, before the supported range", ["01.01.0000"], 1, [P + "'01.01.0000' " + SUPPORTED]),
+    ("control characters are shown escaped", ["15.03.1988\x1b[2J"], 1,
+     [P + "'15.03.1988\\x1b[2J' is not a date: " + EXPECTED_FORMS]),
+    ("a long text is cut", ["1" * 200], 1, [P + "'" + "1" * 80 + "...' is not a date: " + EXPECTED_FORMS]),
+    ("a name that is not UTF-8", ["--name", b"\xffIvan", "15.03.1988"], 1,
+     [P + "--name: '\\xffIvan' is not UTF-8 text"]),
+    ("calendar of year 0", ["calendar", "0"], 1, [P + "'0' " + SUPPORTED]),
+    ("calendar of year 10000", ["calendar", "10000"], 1, [P + "'10000' " + SUPPORTED]),
+    ("calendar of a word", ["calendar", "twenty"], 1,
+     [P + "'twenty' is not a year: expected a year from 1 to 9999"]),
+    ("calendar of a year with a letter", ["calendar", "2026x"], 1,
+     [P + "'2026x' is not a year: expected a year from 1 to 9999"]),
+    # Usage errors name the problem and point to --help.
+    ("unknown option", ["--bogus"], 2, [re.compile(re.escape(P) + r".*--bogus"), TRY]),
+    ("two dates", ["15.03.1988", "16.03.1988"], 2, [re.compile(re.escape(P) + r".*16\.03\.1988"), TRY]),
+    ("--raw with two numbers", ["--raw", "1", "2"], 2, [re.compile(re.escape(P) + r"--raw: .*3.*2"), TRY]),
+    ("--raw beyond 32 bits", ["--raw", "1", "2", "2147483648"], 2,
+     [P + "--raw: '2147483648' is not a decimal 32-bit integer (-2147483648 to 2147483647)", TRY]),
+    ("--raw below 32 bits", ["--raw", "-2147483649", "2", "3"], 2,
+     [P + "--raw: '-2147483649' is not a decimal 32-bit integer (-2147483648 to 2147483647)", TRY]),
+    ("--raw in hexadecimal", ["--raw", "1", "0x10", "3"], 2,
+     [P + "--raw: '0x10' is not a decimal 32-bit integer (-2147483648 to 2147483647)", TRY]),
+    ("--json with --csv", ["--json", "--csv", "15.03.1988"], 2, [P + "give one of --json and --csv", TRY]),
+    ("a date with --batch", ["--batch", "-", "--json", "15.03.1988"], 2,
+     [P + "give one of DATE, --raw D M Y and --batch", TRY]),
+    ("a date with --raw", ["15.03.1988", "--raw", "1", "2", "3"], 2,
+     [P + "give one of DATE, --raw D M Y and --batch", TRY]),
+    ("--name with --batch", ["--batch", "--json", "--name", "Ivan"], 2,
+     [P + "--name does not go with --batch: a batch line gives its name as name,date", TRY]),
+    ("--batch without a format", ["--batch"], 2, [P + "--batch writes JSON Lines or CSV: add --json or --csv", TRY]),
+    ("calendar with a name", ["calendar", "2026", "--name", "Ivan"], 2,
+     [P + "calendar takes a year, and --json or --csv, only", TRY]),
+    ("a batch file that does not exist", ["--batch", "/nonexistent/dates.txt", "--json"], 2,
+     [P + "cannot open '/nonexistent/dates.txt': No such file or directory"]),
+]
+
+# (name, arguments, the ISO date of the answer)
+ACCEPTED = [
+    ("one-digit day and month", ["1.3.1988"], "1988-03-01"),
+    ("ISO form", ["1988-03-15"], "1988-03-15"),
+    ("ISO form with one-digit month and day", ["1988-3-5"], "1988-03-05"),
+    ("spaces, tab and CR around", [" \t15.03.1988\r "], "1988-03-15"),
+    ("29 February of a leap year", ["29.02.2000"], "2000-02-29"),
+    ("the first supported day", ["01.01.0001"], "0001-01-01"),
+    ("the last supported day", ["31.12.9999"], "9999-12-31"),
+]
+
+
+class Messages(unittest.TestCase):
+    def check_stderr(self, lines, expected):
+        self.assertEqual(len(lines), len(expected), lines)
+        for line, want in zip(lines, expected):
+            if isinstance(want, re.Pattern):
+                self.assertRegex(line, want)
+            else:
+                self.assertEqual(line, want)
+
+    def test_refused_input(self):
+        for name, args, code, expected in REFUSED:
+            with self.subTest(name):
+                result = run(*args)
+                self.assertEqual(result.code, code, result.stderr)
+                self.assertEqual(result.stdout, b"", "nothing is answered")
+                self.check_stderr(result.stderr_lines(), expected)
+
+    def test_accepted_dates(self):
+        for name, args, iso in ACCEPTED:
+            with self.subTest(name):
+                result = run("--json", *args)
+                self.assertEqual((result.code, result.stderr), (0, ""))
+                self.assertEqual(result.json()["date"], iso)
+
+    def test_raw_takes_the_whole_32_bit_range(self):
+        result = run("--raw", "-2147483648", "2147483647", "+0", "--json")
+        self.assertEqual((result.code, result.stderr), (0, ""))
+        reading = result.json()
+        self.assertIsNone(reading["date"])
+        self.assertEqual(reading["input"], {"day": -2147483648, "month": 2147483647, "year": 0})
+
+    def test_a_folder_as_batch_file_cannot_be_read(self):
+        with tempfile.TemporaryDirectory() as folder:
+            result = run("--batch", folder, "--json")
+            self.assertEqual(result.code, 2)
+            self.assertEqual(result.stderr_lines(), [P + f"cannot read '{folder}': Is a directory"])
+
+    def test_output_that_cannot_be_written(self):
+        with open("/dev/full", "wb") as full:
+            completed = subprocess.run([CLI, "15.03.1988"], stdout=full, stderr=subprocess.PIPE)
+        self.assertEqual(completed.returncode, 2)
+        self.assertEqual(completed.stderr.decode(), P + "cannot write the output: No space left on device\n")
+
+
+# A batch mixing every kind of line; line 1 is the header.
+MIXED = [
+    "name,date",
+    "15.03.1988",
+    "",
+    "Иван,1988-03-15",
+    "31.02.1990",
+    '"Петров, Пётр",22.09.2012',
+    "a,b,c",
+    '"x""y",01.01.1800',
+    "01.01.0000",
+    "not a date",
+    '"open,1.1.2000',
+    "29.02.2000\r",
+    "name,date",
+]
+# The lines answered: (line, name, ISO date).
+MIXED_ANSWERS = [
+    (2, None, "1988-03-15"),
+    (4, "Иван", "1988-03-15"),
+    (6, "Петров, Пётр", "2012-09-22"),
+    (8, 'x"y', "1800-01-01"),
+    (12, None, "2000-02-29"),
+]
+
+
+def mixed_messages(where):
+    return [
+        P + f"{where}:3: empty line: expected a date (DD.MM.YYYY or YYYY-MM-DD) or name,date",
+        P + f"{where}:5: '31.02.1990' is not a day of the calendar (February 1990 has days 1 to 28)",
+        P + f"{where}:7: 'a,b,c' has 3 fields: expected a date, or name,date (quote a name that holds a comma)",
+        P + f"{where}:9: '01.01.0000' " + SUPPORTED,
+        P + f"{where}:10: 'not a date' is not a date: " + EXPECTED_FORMS,
+        P + f"{where}:11: '\"open,1.1.2000' is not a CSV line: a quoted field has no closing quote",
+        # The header only counts on the first line.
+        P + f"{where}:13: 'date' is not a date: " + EXPECTED_FORMS,
+        P + f"{where}: 7 of 12 lines could not be answered",
+    ]
+
+
+class MixedBatch(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.input = "\n".join(MIXED) + "\n"
+        # Each good line must be answered in full, as the same date alone is.
+        cls.alone = {}
+        for _, name, iso in MIXED_ANSWERS:
+            args = ["--json", iso] + (["--name", name] if name is not None else [])
+            cls.alone[(name, iso)] = run(*args).json()
+
+    def check_answers(self, readings):
+        self.assertEqual([(r["line"], r["name"], r["date"]) for r in readings], MIXED_ANSWERS)
+        for reading in readings:
+            alone = dict(reading)
+            del alone["line"]
+            self.assertEqual(alone, self.alone[(reading["name"], reading["date"])])
+
+    def test_json_lines_from_stdin(self):
+        result = run("--batch", "--json", stdin=self.input)
+        self.assertEqual(result.code, 1)
+        self.assertEqual(result.stderr_lines(), mixed_messages("<stdin>"))
+        self.check_answers(result.json_lines())
+
+    def test_csv_from_a_file(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "dates.csv")
+            with open(path, "w", encoding="utf-8", newline="") as f:
+                f.write("\ufeff" + self.input)   # a byte order mark, as spreadsheets write
+            result = run("--batch", path, "--csv")
+        self.assertEqual(result.code, 1)
+        self.assertEqual(result.stderr_lines(), mixed_messages(path))
+        header, rows = result.csv_rows()
+        self.assertEqual([(r[0], r[1], r[2]) for r in rows],
+                         [(str(line), name or "", iso) for line, name, iso in MIXED_ANSWERS])
+
+    def test_an_empty_batch_answers_nothing(self):
+        self.assertEqual(run("--batch", "--json").code, 0)
+        result = run("--batch", "-", "--csv")
+        self.assertEqual((result.code, result.stderr), (0, ""))
+        self.assertEqual(result.csv_rows()[1], [])
+
+
+if __name__ == "__main__":
+    unittest.main()
