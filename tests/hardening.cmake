@@ -23,6 +23,14 @@ if(VURIZAZO_CLANGXX AND NOT VURIZAZO_SANITIZE)
                      fuzz_strtoint ${work} ${PROJECT_BINARY_DIR}/fuzz/libfuzzer/fuzz_strtoint
                      ${PROJECT_SOURCE_DIR}/fuzz/corpus)
     set_tests_properties(fuzz_strtoint PROPERTIES TIMEOUT 240 ENVIRONMENT "LC_ALL=C.UTF-8")
+
+    # Half a minute of ParseDate against its second reading; dates are short.
+    set(work ${CMAKE_CURRENT_BINARY_DIR}/fuzz-parsedate-corpus)
+    add_test(NAME fuzz_parsedate
+             COMMAND sh -c "rm -rf \"$1\" && mkdir -p \"$1\" && cd \"$1\" && exec \"$2\" -max_total_time=30 -max_len=128 -timeout=10 -print_final_stats=1 -artifact_prefix=\"$1/\" \"$1\" \"$3\""
+                     fuzz_parsedate ${work} ${PROJECT_BINARY_DIR}/fuzz/libfuzzer/fuzz_parsedate
+                     ${PROJECT_SOURCE_DIR}/fuzz/corpus-parsedate)
+    set_tests_properties(fuzz_parsedate PROPERTIES TIMEOUT 180 ENVIRONMENT "LC_ALL=C.UTF-8")
 endif()
 
 # The print service stopping under the running program (a CUPS scheduler of the
