@@ -227,13 +227,19 @@ void TestPanelFit::aTextThatDoesNotFitStartsAtTheTop_data() {
 void TestPanelFit::aTextThatDoesNotFitStartsAtTheTop() {
     QFETCH(bool, typedFirst);
     TMemo* memo = Form1->Memo5;
-    QString words;   // typed too, so Latin letters, which Qt Test's key events carry
-    for (int i = 0; i < 60; ++i) words += QStringLiteral(" word");
+    // Typed too, so Latin letters, which Qt Test's key events carry; a line
+    // break now and then, typed as Enter or inserted.
+    QString words;
+    for (int i = 1; i <= 60; ++i) words += i % 20 == 0 ? QStringLiteral("\n") : QStringLiteral(" word");
 
     if (typedFirst) {
         memo->Lines.Clear();
         memo->setFocus();
-        QTest::keyClicks(memo, words);
+        const QStringList lines = words.split('\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0) QTest::keyClick(memo, Qt::Key_Return);
+            QTest::keyClicks(memo, lines[i]);
+        }
         QVERIFY2(memo->verticalScrollBar()->value() > 0, "typing did not scroll the panel to its caret");
 
         // 15 June 1980 gives a reading of the quarter's fourth day.
@@ -250,6 +256,11 @@ void TestPanelFit::aTextThatDoesNotFitStartsAtTheTop() {
     }
     QCoreApplication::processEvents();
     const QString first = memo->Text();
+    QVERIFY(memo->document()->blockCount() > 2);
+    for (QTextBlock block = memo->document()->firstBlock(); block.isValid(); block = block.next()) {
+        QCOMPARE(block.blockFormat().lineHeight(), double(TMemo::kLineHeight));
+        QCOMPARE(block.blockFormat().lineHeightType(), int(QTextBlockFormat::FixedHeight));
+    }
     QVERIFY(memo->document()->size().height() > memo->viewport()->height());
     QCOMPARE(memo->verticalScrollBar()->value(), 0);
     QCOMPARE(memo->textCursor().position(), first.size());

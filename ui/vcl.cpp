@@ -191,15 +191,7 @@ void TMemo::SetSelText(const QString& text) {
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
     QTextCursor cursor = textCursor();
-    const int from = cursor.selectionStart();
     cursor.insertText(text);
-    // Pasted line breaks start paragraphs of the pitch too.
-    QTextCursor inserted(doc);
-    inserted.setPosition(from);
-    inserted.setPosition(cursor.position(), QTextCursor::KeepAnchor);
-    QTextBlockFormat pitch;
-    pitch.setLineHeight(kLineHeight, QTextBlockFormat::FixedHeight);
-    inserted.mergeBlockFormat(pitch);
     // Setting the caret scrolls the panel to it; a reading longer than the
     // panel would then show its end, with its heading cut off at the top.
     QScrollBar* scroll = verticalScrollBar();
