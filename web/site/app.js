@@ -116,14 +116,20 @@ const dateError = $('#date-error');
 const status = $('#status');
 const result = $('#result');
 
+const FIELDS = ['quarter_day', 'quarter', 'month', 'month_name', 'cycle_year', 'circle_year', 'smzh_year',
+    'hall', 'hall_name'];
+const fieldNodes = new Map(FIELDS.map((field) => [field, result.querySelector(`[data-field="${field}"]`)]));
+const textNodes = new Map(TEXT_KEYS.map((key) => [key, result.querySelector(`[data-text="${key}"]`)]));
+
 let core = null;
 let shown = null;          // {day, month, year} of the reading on screen
 let editing = false;       // the address entry of this round of typing exists
 
-function setField(field, value) {
-    for (const element of result.querySelectorAll(`[data-field="${field}"]`)) {
-        element.textContent = value === null || value === undefined ? '—' : String(value);
-    }
+// Writes a text only where it changed: a new date often keeps some of the
+// numbers and readings of the last, and an unchanged text need not be laid
+// out again.
+function put(node, text) {
+    if (node.textContent !== text) node.textContent = text;
 }
 
 function showName() {
@@ -135,17 +141,16 @@ function showName() {
 function render(date) {
     const reading = core.read(date.day, date.month, date.year);
     shown = { day: date.day, month: date.month, year: date.year };
-    for (const field of ['quarter_day', 'quarter', 'month', 'month_name', 'cycle_year', 'circle_year',
-        'smzh_year', 'hall', 'hall_name']) {
-        setField(field, reading[field]);
+    for (const [field, node] of fieldNodes) {
+        const value = reading[field];
+        put(node, value === null ? '—' : String(value));
     }
-    for (const key of TEXT_KEYS) {
-        const panel = result.querySelector(`[data-text="${key}"]`);
+    for (const [key, node] of textNodes) {
         const text = reading.texts[key];
-        panel.textContent = text ?? absentText(key, reading);
-        panel.classList.toggle('absent', text === null);
+        put(node, text ?? absentText(key, reading));
+        node.classList.toggle('absent', text === null);
     }
-    $('#when').textContent = typedForm(date);
+    put($('#when'), typedForm(date));
     showName();
     result.hidden = false;
     const hall = reading.hall_name ? `, Чертог ${reading.hall_name}` : '';
@@ -173,7 +178,22 @@ function addressFor(date) {
     return `#${isoForm(date)}${name ? `&name=${encodeURIComponent(name)}` : ''}`;
 }
 
+// The address follows the reading a moment later, once the reading is on
+// screen: a new history entry costs the browser more than the reading itself.
+// A new entry for the first date of a round of typing, the same entry for the
+// dates typed after it.
+let addressTimer = 0;
+let addressPush = false;
+
 function writeAddress(push) {
+    addressPush = addressPush || push;
+    if (addressTimer === 0) addressTimer = setTimeout(flushAddress, 0);
+}
+
+function flushAddress() {
+    const push = addressPush;
+    addressTimer = 0;
+    addressPush = false;
     if (!shown) return;
     const address = addressFor(shown);
     if (address === location.hash) return;
@@ -194,6 +214,9 @@ function readAddress() {
 // Shows the reading the address names; a date it cannot read gets the same
 // message as a typed one, and the reading on screen stays.
 function followAddress() {
+    clearTimeout(addressTimer);
+    addressTimer = 0;
+    addressPush = false;
     const address = readAddress();
     if (!address) return false;
     nameField.value = address.name;
@@ -238,7 +261,7 @@ function takeDate(final, event) {
 }
 
 function openPicker() {
-    if (shown && shown.year >= 1 && shown.year <= 9999) picker.value = isoForm(shown);
+    if (shown) picker.value = isoForm(shown);
     try {
         picker.showPicker();
     } catch {

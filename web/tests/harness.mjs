@@ -7,11 +7,9 @@
 //   VURIZAZO_CLI        the vurizazo-cli program whose --json the page must match
 //   VURIZAZO_CHROMIUM   the browser (/usr/bin/chromium by default)
 
-import { spawnSync } from 'node:child_process';
+import { fork, spawnSync } from 'node:child_process';
 import { once } from 'node:events';
-import { createReadStream } from 'node:fs';
-import { mkdtemp, rm, stat } from 'node:fs/promises';
-import http from 'node:http';
+import { mkdtemp, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -24,48 +22,29 @@ export const siteDir = path.resolve(process.env.VURIZAZO_WEB_SITE || path.join(s
 
 // ---- the static server ----------------------------------------------------------
 
-const MIME = {
-    '.html': 'text/html; charset=utf-8',
-    '.css': 'text/css; charset=utf-8',
-    '.js': 'text/javascript; charset=utf-8',
-    '.mjs': 'text/javascript; charset=utf-8',
-    '.wasm': 'application/wasm',
-    '.svg': 'image/svg+xml',
-    '.png': 'image/png',
-    '.json': 'application/json',
-};
-
-// Serves root on 127.0.0.1 at a free port. Every request is kept in `requests`
-// so that a test can tell what the page asked for.
+// Serves root (server.mjs) on 127.0.0.1 at a free port, in a process of its own
+// so that the browser's traffic does not wait on this one. Every requested path
+// is kept in `requests`, so that a test can tell what the page asked for.
 export async function startServer(root = siteDir) {
+    const child = fork(path.join(here, 'server.mjs'), [root], { stdio: ['ignore', 'inherit', 'inherit', 'ipc'] });
     const requests = [];
-    const server = http.createServer(async (request, response) => {
-        requests.push(request.url);
-        const pathname = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-        const file = path.join(root, pathname.endsWith('/') ? `${pathname}index.html` : pathname);
-        const type = MIME[path.extname(file)];
-        let info = null;
-        if (file.startsWith(root + path.sep) && type) info = await stat(file).catch(() => null);
-        if (!info || !info.isFile()) {
-            response.writeHead(404, { 'Content-Type': 'text/plain; charset=utf-8' });
-            response.end('not found');
-            return;
-        }
-        response.writeHead(200, {
-            'Content-Type': type,
-            'Content-Length': info.size,
-            'Cache-Control': 'no-cache',
-            'X-Content-Type-Options': 'nosniff',
+    const url = await new Promise((resolve, reject) => {
+        child.on('message', (message) => {
+            if (message.url) resolve(message.url);
+            if (message.request) requests.push(message.request);
         });
-        createReadStream(file).pipe(response);
+        child.once('error', reject);
+        child.once('exit', (code) => reject(new Error(`the static server exited with ${code}`)));
     });
-    server.listen(0, '127.0.0.1');
-    await once(server, 'listening');
-    const url = `http://127.0.0.1:${server.address().port}/`;
     return {
         url,
         requests,
-        close: () => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); }),
+        close: async () => {
+            if (child.exitCode !== null) return;
+            const exited = once(child, 'exit');
+            child.disconnect();
+            await exited;
+        },
     };
 }
 
@@ -179,6 +158,11 @@ export async function typeDate(page, text) {
     if (text === '') await page.keyboard.press('Backspace');
     else await page.keyboard.type(text);
     await page.keyboard.press('Enter');
+}
+
+// The address follows a new reading a moment after it is shown.
+export function waitForHash(page, hash) {
+    return page.waitForFunction((expected) => location.hash === expected, { timeout: 5000 }, hash);
 }
 
 // Today in the local calendar, as the page reads it.

@@ -18,7 +18,7 @@ import { after, before, describe, test } from 'node:test';
 
 import {
     cliReadings, expectedFromCli, isoToTyped, launchBrowser, openPage, pageReading, siteDir, startServer,
-    todayIso, typeDate,
+    todayIso, typeDate, waitForHash,
 } from './harness.mjs';
 
 // Dates as a person types them, with the ISO date vurizazo-cli is asked for.
@@ -74,14 +74,23 @@ const WIDTHS = [360, 768, 1280];
 
 let server;
 let browser;
-let reference;   // vurizazo-cli's reading by ISO date
+
+// vurizazo-cli's readings by ISO date, asked for once, when a test first needs one.
+const reference = {
+    readings: null,
+    get(iso) {
+        if (!this.readings) {
+            const dates = [...new Set([...DATES.map((d) => d.iso), todayIso()])];
+            const readings = cliReadings(dates);
+            this.readings = new Map(dates.map((date, i) => [date, readings[i]]));
+        }
+        return this.readings.get(iso);
+    },
+};
 
 before(async () => {
     server = await startServer();
     browser = await launchBrowser();
-    const dates = [...new Set([...DATES.map((d) => d.iso), todayIso()])];
-    const readings = cliReadings(dates);
-    reference = new Map(dates.map((date, i) => [date, readings[i]]));
 });
 
 after(async () => {
@@ -158,7 +167,7 @@ describe('the address', () => {
         assertSameReading(await pageReading(page), reference.get('1988-03-15'), 'opened at #1988-03-15');
 
         await typeDate(page, '22.09.1868');
-        assert.equal(await page.evaluate(() => location.hash), '#1868-09-22');
+        await waitForHash(page, '#1868-09-22');
         assertSameReading(await pageReading(page), reference.get('1868-09-22'), 'after typing');
 
         await page.goBack();
@@ -175,7 +184,7 @@ describe('the address', () => {
     test('the name travels in the address and comes back from it', async () => {
         const page = await openPage(browser, `${server.url}#1988-03-15`);
         await page.type('#name', 'Иван Петров');
-        assert.equal(await page.evaluate(() => location.hash), `#1988-03-15&name=${encodeURIComponent('Иван Петров')}`);
+        await waitForHash(page, `#1988-03-15&name=${encodeURIComponent('Иван Петров')}`);
 
         const again = await openPage(browser, page.url());
         const shown = await pageReading(again);
@@ -191,7 +200,9 @@ describe('the address', () => {
         const length = () => page.evaluate(() => history.length);
         const before = await length();
         await typeDate(page, '1.1.1990');
+        await waitForHash(page, '#1990-01-01');
         await typeDate(page, '02.01.1990');
+        await waitForHash(page, '#1990-01-02');
         assert.equal(await length(), before + 2);
         await page.close();
     });
