@@ -21,8 +21,9 @@ window. After the calculation the compositor's screen must show the window's
 client area at its full size, pixel for pixel as the offscreen platform renders
 it (--render-window). Then "ПЕЧАТЬ", pressed through AT-SPI, prints to a
 cups-pdf printer on a CUPS scheduler of the test's own (--private-cupsd; root
-only), and the printed picture must be that same rendering inside a frame area
-of the window's colour. A compositor that cannot start skips the test (exit 77).
+only, else a second window prints through the print command's own steps to a
+PDF file), and the printed picture must be that same rendering inside a frame
+area of the window's colour. A compositor that cannot start skips the test (exit 77).
 
 Usage: desktop_accessibility.py VURIZAZO [--desktop-entry FILE]
        desktop_accessibility.py VURIZAZO --wayland MODULE --render-window TOOL
@@ -238,7 +239,7 @@ class Compositor:
         env.pop("WAYLAND_DISPLAY", None)
         # --debug lets the test read the screen back (weston-screenshooter).
         command = ["weston", "--backend=headless-backend.so", "--use-pixman", "--debug", f"--socket={self.socket}",
-                   f"--config={config}", f"--modules={module}", "--width=1280", "--height=1024"]
+                   f"--config={config}", f"--modules={os.path.abspath(module)}", "--width=1280", "--height=1024"]
         with open(self.log, "w", encoding="utf-8") as log:
             self.process = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT,
                                             start_new_session=True)
@@ -394,12 +395,24 @@ def check_wayland_window(window, compositor, reference, image_check):
           flush=True)
 
 
-def check_wayland_print(by_name, service, reference, image_check, work):
-    """"ПЕЧАТЬ" prints the window's own rendering, its frame area in the window's colour."""
-    button = by_name[("push button", "ПЕЧАТЬ")]
-    action = button.queryAction()
-    action.doAction([action.getName(i) for i in range(action.nActions)].index("Press"))
-    pdf = wait_for("the printed PDF", service.new_pdf, timeout=90)
+def check_wayland_print(by_name, checks, compositor):
+    """"ПЕЧАТЬ" prints the window's own rendering, its frame area in the window's colour.
+
+    With no print service of the test's own, a second window on the compositor
+    prints through the print command's own steps to a PDF file instead."""
+    service, reference, image_check, work = checks.get("service"), checks["reference"], checks["image_check"], \
+        checks["work"]
+    if service:
+        button = by_name[("push button", "ПЕЧАТЬ")]
+        action = button.queryAction()
+        action.doAction([action.getName(i) for i in range(action.nActions)].index("Press"))
+        pdf = wait_for("the printed PDF", service.new_pdf, timeout=90)
+    else:
+        print("  no CUPS scheduler of the test's own (it needs root): printing to a PDF file", flush=True)
+        pdf = os.path.join(work, "printed.pdf")
+        subprocess.run([checks["render_window"], pdf] + [typed for _, typed in DATE], check=True,
+                       env=dict(compositor.client_env(), QT_QPA_PLATFORM="wayland", LC_ALL="C.UTF-8"),
+                       timeout=60)
     print(f"  printed to {pdf}", flush=True)
     info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout
     pages = [line.split(":", 1)[1].strip() for line in info.splitlines() if line.startswith("Pages:")]
@@ -483,11 +496,7 @@ def run(program, desktop_entry, compositor=None, checks=None):
 
         if compositor:
             check_wayland_window(window, compositor, checks["reference"], checks["image_check"])
-            if checks.get("service"):
-                check_wayland_print(by_name, checks["service"], checks["reference"], checks["image_check"],
-                                    checks["work"])
-            else:
-                print("printing not checked: the CUPS scheduler of the test needs root", flush=True)
+            check_wayland_print(by_name, checks, compositor)
         elif desktop_entry:
             check_desktop_match(desktop_entry)
     finally:
@@ -523,13 +532,14 @@ def main():
             subprocess.run([args.render_window, reference] + [typed for _, typed in DATE], check=True,
                            env=dict(os.environ, QT_QPA_PLATFORM="offscreen", LC_ALL="C.UTF-8"))
             checks["reference"] = reference
+            checks["render_window"] = args.render_window
             try:
                 compositor = Compositor(args.wayland, work)
             except Skip as reason:
                 print(f"SKIP: {reason}", flush=True)
                 finished = True
                 return SKIP
-            if args.private_cupsd and os.geteuid() == 0:
+            if args.private_cupsd and os.geteuid() == 0 and os.path.exists("/usr/sbin/cupsd"):
                 # The scheduler's filters run as lp and must reach its folder.
                 os.chmod(work, 0o755)
                 os.mkdir(os.path.join(work, "cups"))
