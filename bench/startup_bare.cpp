@@ -15,8 +15,8 @@
 
 namespace {
 
-QFont Font(int pixels, bool bold) {
-    QFont font(QStringLiteral("Liberation Sans"));
+QFont Font(int pixels, bool bold, const QString& family = QStringLiteral("Liberation Sans")) {
+    QFont font(family);
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixels);
     font.setBold(bold);
@@ -81,7 +81,11 @@ int main(int argc, char* argv[]) {
         switch (c.kind) {
         case 'L': w = new QLabel(text, &window); break;
         case 'E': w = new QLineEdit(text, &window); break;
-        case 'M': w = new QTextEdit(&window); static_cast<QTextEdit*>(w)->setPlainText(text); break;
+        case 'M':   // the reading panels' face
+            w = new QTextEdit(&window);
+            w->setFont(Font(11, false, QStringLiteral("PT Sans")));
+            static_cast<QTextEdit*>(w)->setPlainText(text);
+            break;
         default: w = new QPushButton(text, &window); break;
         }
         w->setGeometry(c.left, c.top, c.width, c.height);
