@@ -9,6 +9,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build/web}
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+"$root/scripts/ensure-packages.sh"
 
 # Debian's emscripten: its JavaScript optimiser needs acorn from Debian's Node
 # modules, and it compiles against the prebuilt libraries of its own read-only
