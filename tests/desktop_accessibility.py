@@ -410,8 +410,12 @@ def check_wayland_print(by_name, checks, compositor):
     else:
         print("  no CUPS scheduler of the test's own (it needs root): printing to a PDF file", flush=True)
         pdf = os.path.join(work, "printed.pdf")
+        # Under the leak checker, Mesa's EGL driver is gone by the check: only
+        # the slow unwinder finds the library that its suppression names.
+        asan = os.environ.get("ASAN_OPTIONS", "") + ":fast_unwind_on_malloc=0"
         subprocess.run([checks["render_window"], pdf] + [typed for _, typed in DATE], check=True,
-                       env=dict(compositor.client_env(), QT_QPA_PLATFORM="wayland", LC_ALL="C.UTF-8"),
+                       env=dict(compositor.client_env(), QT_QPA_PLATFORM="wayland", LC_ALL="C.UTF-8",
+                                ASAN_OPTIONS=asan.lstrip(":")),
                        timeout=60)
     print(f"  printed to {pdf}", flush=True)
     info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout
