@@ -10,6 +10,14 @@
 
 import createVurizazo from './vurizazo.js';
 
+// The module is fetched and compiled while the page is still being read: the
+// script loads as an async module, starts the core at once, and waits for the
+// document only before it touches it.
+const corePromise = createVurizazo();
+if (document.readyState === 'loading') {
+    await new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve, { once: true }));
+}
+
 // vurizazo::DateError, by number.
 const DateError = Object.freeze({ None: 0, NotADate: 1, NoSuchDay: 2, YearOutOfRange: 3 });
 
@@ -248,7 +256,11 @@ function takeDate(final, event) {
         clearError();
         if (!sameDate(parsed, shown)) {
             render(parsed);
-            if (event) performance.measure('vurizazo-reading', { start: event.timeStamp, end: performance.now() });
+            if (event) {
+                // For the benchmark: from the keystroke to the reading in the page.
+                performance.clearMeasures('vurizazo-reading');
+                performance.measure('vurizazo-reading', { start: event.timeStamp, end: performance.now() });
+            }
             writeAddress(!editing);
             editing = true;
         }
@@ -292,7 +304,7 @@ function failed(reason) {
 
 async function start() {
     try {
-        core = makeCore(await createVurizazo());
+        core = makeCore(await corePromise);
     } catch (reason) {
         failed(reason);
     }
