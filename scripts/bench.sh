@@ -13,7 +13,7 @@ build=${BUILD_DIR:-$root/build/bench}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DVURIZAZO_SANITIZE=OFF >/dev/null
-cmake --build "$build" --target bench_reckoning bench_window bench_startup
+cmake --build "$build" --target bench_reckoning bench_window bench_startup bench_cli bench_json_writers
 
 export LC_ALL=C.UTF-8
 runtime=$(mktemp -d)
@@ -24,6 +24,8 @@ bench="$build/bench"
 echo "== machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
 echo "== $(date -u '+%Y-%m-%d %H:%M UTC'), load average $(cut -d' ' -f1-3 /proc/loadavg)"
 "$bench/bench_reckoning"
+"$bench/bench_cli" 200
+"$bench/bench_json_writers"
 QT_QPA_PLATFORM=offscreen "$bench/bench_window" click
 QT_QPA_PLATFORM=offscreen "$bench/bench_window" memory
 xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb "$bench/bench_startup" 40

@@ -1,0 +1,155 @@
+// vurizazo-cli's two speeds, each a fresh process per run:
+//  - start-up: one date read and printed as text, from the start of the process
+//    to its exit, against a C++ program that prints one line (print_one_line),
+//    run alternately so that both see the same machine load; medians.
+//  - batch: every real date of the 144-year circle (52,595) as JSON Lines,
+//    `vurizazo-cli --batch FILE --json`, its output drained through a pipe by
+//    this program; best of five, with the rate in dates and megabytes a second.
+//
+// Usage: bench_cli [ROUNDS]
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+long long MonotonicNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+struct Run {
+    double milliseconds = 0;      // start of the process to its exit
+    double cpuMilliseconds = 0;   // user and system time
+    long long bytes = 0;          // what it wrote to standard output
+};
+
+// Runs the program with stdin from `input` (or /dev/null) and its output either
+// counted through a pipe or sent to /dev/null.
+bool RunOnce(const std::vector<std::string>& command, const char* input, bool countOutput, Run& run) {
+    int pipeEnds[2] = {-1, -1};
+    if (countOutput && pipe(pipeEnds) != 0) return false;
+    const long long start = MonotonicNanoseconds();
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        const int in = open(input ? input : "/dev/null", O_RDONLY);
+        dup2(in, STDIN_FILENO);
+        if (countOutput) {
+            dup2(pipeEnds[1], STDOUT_FILENO);
+            close(pipeEnds[0]);
+            close(pipeEnds[1]);
+        } else {
+            dup2(open("/dev/null", O_WRONLY), STDOUT_FILENO);
+        }
+        std::vector<char*> argv;
+        for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    run.bytes = 0;
+    if (countOutput) {
+        close(pipeEnds[1]);
+        static char buffer[1 << 16];
+        ssize_t got;
+        while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) run.bytes += got;
+        close(pipeEnds[0]);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    run.milliseconds = static_cast<double>(MonotonicNanoseconds() - start) / 1e6;
+    run.cpuMilliseconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s failed (status %d)\n", command[0].c_str(), status);
+        return false;
+    }
+    return true;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Every real date of the circle, 22.09.1868 to 21.09.2012, one a line.
+std::string WriteDates(int& count) {
+    char path[] = "/tmp/vurizazo-bench-dates-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) return {};
+    std::FILE* file = fdopen(fd, "w");
+    using namespace std::chrono;
+    count = 0;
+    for (sys_days d = year{1868} / September / 22; d <= sys_days{year{2012} / September / 21}; d += days{1}) {
+        const year_month_day ymd{d};
+        std::fprintf(file, "%02u.%02u.%04d\n", unsigned(ymd.day()), unsigned(ymd.month()), int(ymd.year()));
+        ++count;
+    }
+    std::fclose(file);
+    return path;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    const std::string cli = VURIZAZO_CLI;
+    const std::vector<std::string> oneDate{cli, "15.03.1988"};
+    const std::vector<std::string> oneLine{VURIZAZO_PRINT_ONE_LINE};
+
+    // Unmeasured runs bring both into the page cache.
+    Run run;
+    for (int i = 0; i < 5; ++i) {
+        if (!RunOnce(oneDate, nullptr, false, run) || !RunOnce(oneLine, nullptr, false, run)) return 1;
+    }
+    // Alternate, and swap who goes first every round.
+    std::vector<double> oursMs, floorMs, oursCpu, floorCpu;
+    for (int round = 0; round < rounds; ++round) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool ours = (turn == 0) == (round % 2 == 0);
+            if (!RunOnce(ours ? oneDate : oneLine, nullptr, false, run)) return 1;
+            (ours ? oursMs : floorMs).push_back(run.milliseconds);
+            (ours ? oursCpu : floorCpu).push_back(run.cpuMilliseconds);
+        }
+    }
+    const double ratio = Median(oursMs) / Median(floorMs);
+    std::printf("cli        start-up, %d alternated rounds, medians: vurizazo-cli 15.03.1988 %.2f ms, "
+                "a one-line C++ program %.2f ms, ratio %.2f (target <= 1.5: %s)\n",
+                rounds, Median(oursMs), Median(floorMs), ratio, ratio <= 1.5 ? "met" : "MISSED");
+    std::printf("cli        start-up CPU time: vurizazo-cli %.2f ms, one-line program %.2f ms\n", Median(oursCpu),
+                Median(floorCpu));
+
+    int count = 0;
+    const std::string dates = WriteDates(count);
+    if (dates.empty()) return 1;
+    const std::vector<std::string> batch{cli, "--batch", dates, "--json"};
+    double best = 1e300, bestCpu = 1e300;
+    long long bytes = 0;
+    for (int i = 0; i < 5; ++i) {
+        if (!RunOnce(batch, nullptr, true, run)) return 1;
+        best = std::min(best, run.milliseconds);
+        bestCpu = std::min(bestCpu, run.cpuMilliseconds);
+        bytes = run.bytes;
+    }
+    std::remove(dates.c_str());
+    const double seconds = best / 1e3;
+    std::printf("cli        batch of %d dates to JSON Lines (%.1f MB), best of 5: %.3f s (target <= 0.5 s: %s), "
+                "%.0f dates/s, %.0f MB/s; CPU time %.3f s\n",
+                count, static_cast<double>(bytes) / 1e6, seconds, seconds <= 0.5 ? "met" : "MISSED",
+                count / seconds, static_cast<double>(bytes) / 1e6 / seconds, bestCpu / 1e3);
+    return 0;
+}
