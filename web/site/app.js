@@ -219,28 +219,37 @@ function readAddress() {
     return { text: datePart, name: params.get('name') ?? '' };
 }
 
-// Shows the reading the address names; a date it cannot read gets the same
-// message as a typed one, and the reading on screen stays.
+// Shows the reading the address names: today's for an address without a date,
+// as on opening. A date it cannot read gets the same message as a typed one,
+// and the reading on screen stays (today's, if there is none yet).
 function followAddress() {
     clearTimeout(addressTimer);
     addressTimer = 0;
     addressPush = false;
-    const address = readAddress();
-    if (!address) return false;
-    nameField.value = address.name;
-    const parsed = core.parse(address.text);
-    if (parsed.error !== DateError.None) {
-        dateField.value = address.text;
-        showError(`Адрес страницы: ${dateMessage(parsed.error, address.text, core)}`);
-        showName();
-        return false;
-    }
-    clearError();
-    dateField.value = typedForm(parsed);
-    if (!sameDate(parsed, shown)) render(parsed);
-    showName();
     editing = false;
-    return true;
+    const address = readAddress() ?? { text: null, name: '' };
+    nameField.value = address.name;
+    if (address.text === null) {
+        clearError();
+        showDate(today());
+        return;
+    }
+    const parsed = core.parse(address.text);
+    if (parsed.error === DateError.None) {
+        clearError();
+        showDate(parsed);
+        return;
+    }
+    if (!shown) showDate(today());
+    dateField.value = address.text;
+    showError(`Адрес страницы: ${dateMessage(parsed.error, address.text, core)}`);
+    showName();
+}
+
+function showDate(date) {
+    dateField.value = typedForm(date);
+    if (!sameDate(date, shown)) render(date);
+    showName();
 }
 
 // ---- input ---------------------------------------------------------------------
@@ -308,11 +317,7 @@ async function start() {
     } catch (reason) {
         failed(reason);
     }
-    if (!followAddress()) {
-        const date = today();
-        dateField.value = typedForm(date);
-        render(date);
-    }
+    followAddress();
     requestAnimationFrame(() => performance.mark('vurizazo-first-reading'));
 
     dateField.addEventListener('input', (event) => takeDate(false, event));

@@ -181,6 +181,18 @@ describe('the address', () => {
         await page.close();
     });
 
+    test('back from the first typed date returns to today', async () => {
+        const page = await openPage(browser, server.url);
+        await typeDate(page, '15.03.1988');
+        await waitForHash(page, '#1988-03-15');
+        await page.goBack();
+        await waitForHash(page, '');
+        await page.waitForFunction((today) => document.querySelector('#when').textContent === today, {},
+            isoToTyped(todayIso()));
+        assertSameReading(await pageReading(page), reference.get(todayIso()), 'back to the bare address');
+        await page.close();
+    });
+
     test('the name travels in the address and comes back from it', async () => {
         const page = await openPage(browser, `${server.url}#1988-03-15`);
         await page.type('#name', 'Иван Петров');
