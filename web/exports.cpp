@@ -24,7 +24,7 @@ struct WebText {
 };
 
 // The reading laid out in 32-bit words, in this order; the script reads it by
-// these offsets (app.js, ReadingView).
+// these offsets (Word in web/site/app.js).
 struct WebReading {
     std::int32_t quarter_day;
     std::int32_t slav_month;
@@ -32,15 +32,13 @@ struct WebReading {
     std::int32_t smzh_year;
     std::int32_t cycle_year;
     std::int32_t quarter;
-    std::int32_t before_new_year;
     std::int32_t slav_day;
     std::int32_t hall;        // 0: no hall
-    std::int32_t hall_pair;   // 0: no hall
     WebText month_name;
     WebText hall_name;
     WebText texts[5];         // year, hall pair, quarter, hall, quarter day
 };
-static_assert(sizeof(WebReading) == 24 * 4, "the script reads 24 words");
+static_assert(sizeof(WebReading) == 22 * 4, "the script reads 22 words");
 
 // The last reading; its texts live until the next call.
 vurizazo::Reading g_reading;
@@ -74,15 +72,7 @@ EMSCRIPTEN_KEEPALIVE int vz_parse(const char* text, std::uint32_t length) {
 
 EMSCRIPTEN_KEEPALIVE const std::int32_t* vz_date() { return g_date; }
 
-// The number of days in a month of a year, for the message about a day that
-// the month does not have; 0 for a month outside 1..12.
-EMSCRIPTEN_KEEPALIVE int vz_days_in_month(int month, int year) {
-    for (int day = 31; day >= 28; --day) {
-        if (vurizazo::IsRealDate(day, month, year)) return day;
-    }
-    return 0;
-}
-
+// The supported years, for the message about a year outside them.
 EMSCRIPTEN_KEEPALIVE int vz_first_year() { return vurizazo::kFirstYear; }
 EMSCRIPTEN_KEEPALIVE int vz_last_year() { return vurizazo::kLastYear; }
 
@@ -96,10 +86,8 @@ EMSCRIPTEN_KEEPALIVE const WebReading* vz_read(std::int32_t day, std::int32_t mo
     g_web.smzh_year = r.smzh_year;
     g_web.cycle_year = r.cycle_year;
     g_web.quarter = r.quarter;
-    g_web.before_new_year = r.before_new_year ? 1 : 0;
     g_web.slav_day = r.slav_day;
     g_web.hall = r.hall ? r.hall->number : 0;
-    g_web.hall_pair = r.hall ? r.hall->pair : 0;
     g_web.month_name = r.month_name ? Place(*r.month_name) : WebText{};
     g_web.hall_name = r.hall ? Place(r.hall->name) : WebText{};
     g_web.texts[0] = Place(r.texts.year);

@@ -23,8 +23,8 @@ const DateError = Object.freeze({ None: 0, NotADate: 1, NoSuchDay: 2, YearOutOfR
 
 // The words of WebReading (web/exports.cpp).
 const Word = Object.freeze({
-    quarter_day: 0, month: 1, circle_year: 2, smzh_year: 3, cycle_year: 4, quarter: 5,
-    before_new_year: 6, day: 7, hall: 8, hall_pair: 9, month_name: 10, hall_name: 12, texts: 14,
+    quarter_day: 0, month: 1, circle_year: 2, smzh_year: 3, cycle_year: 4, quarter: 5, day: 6, hall: 7,
+    month_name: 8, hall_name: 10, texts: 12, count: 22,
 });
 const TEXT_KEYS = ['year', 'hall_pair', 'quarter', 'hall', 'quarter_day'];
 
@@ -62,7 +62,7 @@ function makeCore(module) {
         read(day, month, year) {
             const at = module._vz_read(day, month, year) >> 2;
             const words = module.HEAP32;
-            const unsigned = module.HEAPU32.subarray(at, at + 24);
+            const unsigned = module.HEAPU32.subarray(at, at + Word.count);
             const texts = {};
             TEXT_KEYS.forEach((key, i) => { texts[key] = string(unsigned, Word.texts + 2 * i); });
             return {
