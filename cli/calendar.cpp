@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <initializer_list>
 
 #include "cli/formats.h"
 
@@ -51,6 +52,16 @@ void Extend(std::vector<Span>& spans, int value, std::optional<std::string_view>
         return;
     }
     spans.push_back(Span{value, name, date, date});
+}
+
+void CsvRow(std::string& out, std::initializer_list<std::string_view> fields) {
+    const char* separator = "";
+    for (const std::string_view field : fields) {
+        out += separator;
+        AppendCsvField(out, field);
+        separator = ",";
+    }
+    out += "\r\n";
 }
 
 template <class Writer>
@@ -170,31 +181,20 @@ void AppendCalendarJson(std::string& out, const Calendar& c) {
 }
 
 void AppendCalendarCsv(std::string& out, const Calendar& c) {
-    out += "kind,from,to,month,month_name,day,quarter,quarter_day,hall,hall_name\r\n";
+    CsvRow(out, {"kind", "from", "to", "month", "month_name", "day", "quarter", "quarter_day", "hall", "hall_name"});
     for (const CalendarDay& d : c.days) {
         const std::string date = vurizazo::IsoDate(d.date);
-        out += "day," + date + "," + date + "," + std::to_string(d.month) + ",";
-        AppendCsvField(out, d.month_name.value_or(""));
-        out += "," + std::to_string(d.day) + "," + std::to_string(d.quarter) + "," + std::to_string(d.quarter_day) + ",";
-        if (d.hall) {
-            out += std::to_string(d.hall->number) + ",";
-            AppendCsvField(out, d.hall->name);
-        } else {
-            out += ",";
-        }
-        out += "\r\n";
+        CsvRow(out, {"day", date, date, std::to_string(d.month), d.month_name.value_or(""), std::to_string(d.day),
+                     std::to_string(d.quarter), std::to_string(d.quarter_day),
+                     d.hall ? std::to_string(d.hall->number) : "", d.hall ? d.hall->name : ""});
     }
     for (const Span& s : c.months) {
-        out += "month," + vurizazo::IsoDate(s.from) + "," + vurizazo::IsoDate(s.to) + "," + std::to_string(s.value) + ",";
-        AppendCsvField(out, s.name.value_or(""));
-        out += ",,,,,\r\n";
+        CsvRow(out, {"month", vurizazo::IsoDate(s.from), vurizazo::IsoDate(s.to), std::to_string(s.value),
+                     s.name.value_or(""), "", "", "", "", ""});
     }
     for (const Span& s : c.halls) {
-        out += "hall," + vurizazo::IsoDate(s.from) + "," + vurizazo::IsoDate(s.to) + ",,,,,,";
-        if (s.value != 0) out += std::to_string(s.value);
-        out += ",";
-        AppendCsvField(out, s.name.value_or(""));
-        out += "\r\n";
+        CsvRow(out, {"hall", vurizazo::IsoDate(s.from), vurizazo::IsoDate(s.to), "", "", "", "", "",
+                     s.value != 0 ? std::to_string(s.value) : "", s.name.value_or("")});
     }
 }
 
