@@ -363,9 +363,7 @@ describe('the page itself', () => {
     test('no horizontal scrolling at 360, 768 and 1280 pixels', async () => {
         const folder = process.env.VURIZAZO_WEB_SCREENSHOTS;
         if (folder) await mkdir(folder, { recursive: true });
-        for (const width of WIDTHS) {
-            const page = await openPage(browser, `${server.url}#1988-03-15&name=${encodeURIComponent('Иван Петров')}`,
-                { width, height: 800 });
+        const assertFits = async (page, state) => {
             const overflow = await page.evaluate(() => {
                 const wide = [...document.querySelectorAll('body *')]
                     .filter((e) => e.getBoundingClientRect().right > document.documentElement.clientWidth + 0.5)
@@ -373,14 +371,26 @@ describe('the page itself', () => {
                     .map((e) => e.id || e.className || e.tagName);
                 return { scroll: document.documentElement.scrollWidth, client: document.documentElement.clientWidth, wide };
             });
-            assert.ok(overflow.scroll <= overflow.client, `${width} px: page ${overflow.scroll} px wide`);
-            assert.deepEqual(overflow.wide, [], `${width} px: elements past the right edge`);
+            assert.ok(overflow.scroll <= overflow.client, `${state}: page ${overflow.scroll} px wide`);
+            assert.deepEqual(overflow.wide, [], `${state}: elements past the right edge`);
+        };
+        for (const width of WIDTHS) {
+            const page = await openPage(browser, `${server.url}#1988-03-15&name=${encodeURIComponent('Иван Петров')}`,
+                { width, height: 800 });
+            await assertFits(page, `${width} px`);
             const smallest = await page.evaluate(() => Math.min(...[...document.querySelectorAll('main *')]
                 .filter((e) => e.childNodes.length && [...e.childNodes].some((n) => n.nodeType === 3 && n.textContent.trim()))
                 .filter((e) => !e.closest('.visually-hidden'))
                 .map((e) => parseFloat(getComputedStyle(e).fontSize))));
             assert.ok(smallest >= 13, `${width} px: smallest type ${smallest} px`);
             if (folder) await page.screenshot({ path: path.join(folder, `web-${width}.png`), fullPage: true });
+            // Long words with no place to break: a name, a bad date and its message.
+            await page.type('#name', 'Ж'.repeat(120));
+            await typeDate(page, '9'.repeat(120));
+            await typeDate(page, '22.09.2012');
+            await assertFits(page, `${width} px, long name`);
+            await typeDate(page, '9'.repeat(120));
+            await assertFits(page, `${width} px, long name and a long bad date`);
             await page.close();
         }
     });
