@@ -12,7 +12,8 @@ target_compile_definitions(tst_cli_parity PRIVATE VURIZAZO_CLI_PATH="$<TARGET_FI
 add_dependencies(tst_cli_parity vurizazo_cli)
 set_tests_properties(tst_cli_parity PROPERTIES TIMEOUT 600)
 
-# The scripts need nothing beyond Python's standard library.
+# The scripts need nothing beyond Python's standard library, and leave no
+# bytecode in the source tree.
 find_program(VURIZAZO_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
 if(NOT VURIZAZO_PYTHON3)
     set(VURIZAZO_PYTHON3 python3)
@@ -20,7 +21,7 @@ endif()
 foreach(topic validation output calendar install)
     add_test(NAME cli_${topic} COMMAND ${VURIZAZO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/cli_${topic}.py -v)
     set_tests_properties(cli_${topic} PROPERTIES
-        ENVIRONMENT "LC_ALL=C.UTF-8;VURIZAZO_CLI=$<TARGET_FILE:vurizazo_cli>;VURIZAZO_WINDOW=$<TARGET_FILE:vurizazo>;VURIZAZO_BUILD_DIR=${PROJECT_BINARY_DIR};VURIZAZO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+        ENVIRONMENT "LC_ALL=C.UTF-8;PYTHONDONTWRITEBYTECODE=1;VURIZAZO_CLI=$<TARGET_FILE:vurizazo_cli>;VURIZAZO_WINDOW=$<TARGET_FILE:vurizazo>;VURIZAZO_BUILD_DIR=${PROJECT_BINARY_DIR};VURIZAZO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
         TIMEOUT 300)
 endforeach()
 # Installing writes the build folder's install manifest, as the desktop tests do.
