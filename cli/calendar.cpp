@@ -114,6 +114,32 @@ void AppendCalendarText(std::string& out, const Calendar& c) {
     }
 }
 
+namespace {
+
+// Spans of months or halls: the number (null for none), its name and the first
+// and last date.
+template <typename Writer>
+void WriteSpans(Writer& w, const char* list, const char* number, const char* name, const std::vector<Span>& spans) {
+    w.Key(list);
+    w.StartArray();
+    for (const Span& s : spans) {
+        w.StartObject();
+        w.Key(number);
+        if (s.value != 0) w.Int(s.value);
+        else w.Null();
+        w.Key(name);
+        StringOrNull(w, s.name);
+        w.Key("from");
+        String(w, vurizazo::IsoDate(s.from));
+        w.Key("to");
+        String(w, vurizazo::IsoDate(s.to));
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
+}  // namespace
+
 void AppendCalendarJson(std::string& out, const Calendar& c) {
     rapidjson::StringBuffer buffer;
     rapidjson::PrettyWriter<rapidjson::StringBuffer> w(buffer);
@@ -145,37 +171,8 @@ void AppendCalendarJson(std::string& out, const Calendar& c) {
         w.EndObject();
     }
     w.EndArray();
-    w.Key("months");
-    w.StartArray();
-    for (const Span& s : c.months) {
-        w.StartObject();
-        w.Key("month");
-        w.Int(s.value);
-        w.Key("month_name");
-        StringOrNull(w, s.name);
-        w.Key("from");
-        String(w, vurizazo::IsoDate(s.from));
-        w.Key("to");
-        String(w, vurizazo::IsoDate(s.to));
-        w.EndObject();
-    }
-    w.EndArray();
-    w.Key("halls");
-    w.StartArray();
-    for (const Span& s : c.halls) {
-        w.StartObject();
-        w.Key("hall");
-        if (s.value != 0) w.Int(s.value);
-        else w.Null();
-        w.Key("name");
-        StringOrNull(w, s.name);
-        w.Key("from");
-        String(w, vurizazo::IsoDate(s.from));
-        w.Key("to");
-        String(w, vurizazo::IsoDate(s.to));
-        w.EndObject();
-    }
-    w.EndArray();
+    WriteSpans(w, "months", "month", "month_name", c.months);
+    WriteSpans(w, "halls", "hall", "name", c.halls);
     w.EndObject();
     out.append(buffer.GetString(), buffer.GetSize()) += '\n';
 }
