@@ -67,11 +67,42 @@ async function firstReading(browser, url) {
         times.push(reading);
         paints.push(paint);
     }
+    // The page's own work on the main thread of its renderer, from Chromium's
+    // trace: CPU time from the start of navigation to the first reading.
+    const cpu = [];
+    for (let i = 0; i < LOADS; i += 1) {
+        await page.tracing.start({ categories: ['devtools.timeline', 'blink.user_timing', 'loading'] });
+        await page.reload({ waitUntil: 'load' });
+        await page.waitForFunction(() => performance.getEntriesByName('vurizazo-first-reading').length > 0);
+        const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString('utf8')).traceEvents;
+        cpu.push(mainThreadCpu(trace));
+    }
     await page.close();
     const m = median(times);
     console.log(`web  first reading on screen: median ${m.toFixed(1)} ms of ${LOADS} loads, `
         + `range ${Math.min(...times).toFixed(1)}..${Math.max(...times).toFixed(1)} ms; `
         + `first contentful paint ${median(paints).toFixed(1)} ms  (target <= 100 ms: ${verdict(m <= 100)})`);
+    console.log(`web  first reading, CPU time of the renderer's main thread from navigation: `
+        + `median ${median(cpu).toFixed(1)} ms`);
+}
+
+// CPU time of the renderer's main thread between the navigation's start and
+// the page's first-reading mark: the top-level slices of that thread, added up.
+function mainThreadCpu(events) {
+    const start = events.find((e) => e.name === 'navigationStart' && e.args?.data?.isLoadingMainFrame);
+    const mark = events.find((e) => e.name === 'vurizazo-first-reading' && e.cat.includes('user_timing'));
+    const main = events.find((e) => e.ph === 'M' && e.name === 'thread_name' && e.args.name === 'CrRendererMain'
+        && e.pid === mark.pid);
+    const slices = events.filter((e) => e.ph === 'X' && e.pid === main.pid && e.tid === main.tid
+        && e.ts >= start.ts && e.ts <= mark.ts && e.tdur !== undefined).sort((a, b) => a.ts - b.ts);
+    let total = 0;
+    let end = -Infinity;
+    for (const slice of slices) {
+        if (slice.ts < end) continue;   // inside the slice before
+        total += slice.tdur;
+        end = slice.ts + slice.dur;
+    }
+    return total / 1000;
 }
 
 // Dates spread over the circle and beyond, the same every run.

@@ -1,12 +1,12 @@
 // A small static server for the built site, on 127.0.0.1 only: the right MIME
-// types (application/wasm for the module), no listing of folders, nothing
-// outside the folder it serves. The browser tests and the benchmark run it in
-// a process of its own; by hand it serves the site for a look in a browser:
+// types (application/wasm for the module), the files of the folder itself and
+// nothing else. The browser tests and the benchmark run it in a process of its
+// own; by hand it serves the site for a look in a browser (restart it after a
+// new build, since it reads the files once):
 //
 //   node web/tests/server.mjs build/web/site [port]
 
-import { createReadStream } from 'node:fs';
-import { stat } from 'node:fs/promises';
+import { readdirSync, readFileSync } from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -22,31 +22,35 @@ const MIME = {
     '.json': 'application/json',
 };
 
-// Serves root; onRequest sees every requested path.
+// Serves the files of root, read once at the start (the site is small, and a
+// busy machine then answers from memory at once); onRequest sees every
+// requested path.
 export function createServer(root, onRequest = () => {}) {
-    const base = path.resolve(root);
-    return http.createServer(async (request, response) => {
+    const files = new Map();
+    for (const entry of readdirSync(root, { withFileTypes: true })) {
+        const type = MIME[path.extname(entry.name)];
+        if (entry.isFile() && type) files.set(`/${entry.name}`, { type, body: readFileSync(path.join(root, entry.name)) });
+    }
+    return http.createServer((request, response) => {
         onRequest(request.url);
+        if (request.method !== 'GET' && request.method !== 'HEAD') {
+            response.writeHead(405, { Allow: 'GET, HEAD' }).end();
+            return;
+        }
         let pathname;
         try {
             pathname = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
         } catch {
             pathname = '';
         }
-        const file = path.join(base, pathname.endsWith('/') ? `${pathname}index.html` : pathname);
-        const type = MIME[path.extname(file)];
-        const info = file.startsWith(base + path.sep) && type ? await stat(file).catch(() => null) : null;
-        if (request.method !== 'GET' && request.method !== 'HEAD') {
-            response.writeHead(405, { Allow: 'GET, HEAD' }).end();
-            return;
-        }
-        if (!info || !info.isFile()) {
+        const file = files.get(pathname === '/' ? '/index.html' : pathname);
+        if (!file) {
             response.writeHead(404, { 'Content-Type': 'text/plain; charset=utf-8' }).end('not found');
             return;
         }
         response.writeHead(200, {
-            'Content-Type': type,
-            'Content-Length': info.size,
+            'Content-Type': file.type,
+            'Content-Length': file.body.length,
             'Cache-Control': 'no-cache',
             'X-Content-Type-Options': 'nosniff',
             // Cross-origin isolation: the page's clock then reads to a few
@@ -54,8 +58,7 @@ export function createServer(root, onRequest = () => {}) {
             'Cross-Origin-Opener-Policy': 'same-origin',
             'Cross-Origin-Embedder-Policy': 'require-corp',
         });
-        if (request.method === 'HEAD') response.end();
-        else createReadStream(file).pipe(response);
+        response.end(request.method === 'HEAD' ? undefined : file.body);
     });
 }
 
