@@ -157,7 +157,7 @@ void ComputeReckoning(TReckoning& r) {
 
     // Steps 6 and 7 for a day 1..31 of a month 1..12: both always write.
     std::int32_t slavDay;
-    if (Within(birthDay, 1, 31) & Within(birthMonth, 1, 12)) {
+    if (Within(birthDay, 1, 31) && Within(birthMonth, 1, 12)) {
         const MonthAndDay date = kLookups.calendarDate[group][Index(key)];
         r.SlavMonth = date.month;
         slavDay = date.day;
@@ -171,7 +171,7 @@ void ComputeReckoning(TReckoning& r) {
         r.SlavMonth = slavMonth;
         // Step 7: day of the month; a pair without a rule keeps the old day.
         slavDay = r.SlavDay;
-        if (Within(slavMonth, 1, 9) & Within(birthMonth, 1, 12)) {
+        if (Within(slavMonth, 1, 9) && Within(birthMonth, 1, 12)) {
             const std::int8_t offset = kLookups.offsetOf[group][Index(slavMonth)][Index(birthMonth)];
             if (offset != kNoOffset) slavDay = WrapAdd(birthDay, offset);
         }
