@@ -30,15 +30,8 @@ add_test(NAME web_npm
          WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/web/tests)
 set_tests_properties(web_npm PROPERTIES FIXTURES_SETUP web_packages TIMEOUT 600)
 
-# The command-line program, by either spelling of its target's name.
-set(vurizazo_cli_target "")
-foreach(candidate vurizazo_cli vurizazo-cli)
-    if(TARGET ${candidate})
-        set(vurizazo_cli_target ${candidate})
-        break()
-    endif()
-endforeach()
-if(NOT vurizazo_cli_target)
+# The page is held against the command-line program's JSON.
+if(NOT TARGET vurizazo_cli)
     message(WARNING "web_browser left out: it compares the page with vurizazo-cli, which this build lacks")
     return()
 endif()
@@ -47,4 +40,4 @@ add_test(NAME web_browser
 set_tests_properties(web_browser PROPERTIES
     FIXTURES_REQUIRED "web_site;web_packages"
     TIMEOUT 600
-    ENVIRONMENT "VURIZAZO_CLI=$<TARGET_FILE:${vurizazo_cli_target}>;VURIZAZO_WEB_SITE=${vurizazo_web_build}/site;VURIZAZO_CHROMIUM=${VURIZAZO_CHROMIUM};VURIZAZO_WEB_SCREENSHOTS=${CMAKE_CURRENT_BINARY_DIR}/web-screenshots;LC_ALL=C.UTF-8")
+    ENVIRONMENT "VURIZAZO_CLI=$<TARGET_FILE:vurizazo_cli>;VURIZAZO_WEB_SITE=${vurizazo_web_build}/site;VURIZAZO_CHROMIUM=${VURIZAZO_CHROMIUM};VURIZAZO_WEB_SCREENSHOTS=${CMAKE_CURRENT_BINARY_DIR}/web-screenshots;LC_ALL=C.UTF-8")
