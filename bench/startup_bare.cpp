@@ -81,11 +81,14 @@ int main(int argc, char* argv[]) {
         switch (c.kind) {
         case 'L': w = new QLabel(text, &window); break;
         case 'E': w = new QLineEdit(text, &window); break;
-        case 'M':   // the reading panels' face
+        case 'M': {   // the reading panels' face, unkerned
             w = new QTextEdit(&window);
-            w->setFont(Font(11, false, QStringLiteral("PT Sans")));
+            QFont panel = Font(11, false, QStringLiteral("PT Sans"));
+            panel.setKerning(false);
+            w->setFont(panel);
             static_cast<QTextEdit*>(w)->setPlainText(text);
             break;
+        }
         default: w = new QPushButton(text, &window); break;
         }
         w->setGeometry(c.left, c.top, c.width, c.height);
