@@ -6,19 +6,13 @@
 #include <rapidjson/stringbuffer.h>
 
 #include <chrono>
-#include <cstdio>
 #include <initializer_list>
 
 #include "cli/formats.h"
+#include "cli/json_strings.h"
 
 namespace cli {
 namespace {
-
-std::string DottedDate(const vurizazo::Date& d) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d.%02d.%04d", d.day, d.month, d.year);
-    return text;
-}
 
 // Pads to a width in code points, on the right (left-aligned) or on the left.
 std::string Left(std::string text, std::size_t width) {
@@ -62,17 +56,6 @@ void CsvRow(std::string& out, std::initializer_list<std::string_view> fields) {
         separator = ",";
     }
     out += "\r\n";
-}
-
-template <class Writer>
-void String(Writer& w, std::string_view text) {
-    w.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
-}
-
-template <class Writer>
-void StringOrNull(Writer& w, std::optional<std::string_view> text) {
-    if (text) String(w, *text);
-    else w.Null();
 }
 
 }  // namespace

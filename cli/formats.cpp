@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "cli/json_strings.h"
+
 namespace cli {
 namespace {
 
@@ -57,7 +59,8 @@ void AppendInt(std::string& out, long long value) {
 // What stands in a panel's place when the date selects no entry for it: the
 // panel would stay empty, and an empty section reads like a fault.
 std::string MissingTextNote(const vurizazo::Reading& r, std::optional<std::string> vurizazo::Texts::*text) {
-    if (text == &vurizazo::Texts::year && (r.circle_year < 1 || r.circle_year > 144)) {
+    // The year reading is missing only outside the circle.
+    if (text == &vurizazo::Texts::year) {
         return "Характеристики года нет: дата лежит вне Круга Лет (22.09.1868–21.09.2012).";
     }
     if (!r.month_name) return "Описания нет: месяц старого года для этой даты не найден.";
@@ -70,17 +73,6 @@ std::string MissingTextNote(const vurizazo::Reading& r, std::optional<std::strin
         return note + "-й день месяца лежит за пределами четвертей.";
     }
     return "Описания для этой даты нет.";
-}
-
-template <class Writer>
-void String(Writer& w, std::string_view text) {
-    w.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
-}
-
-template <class Writer, class Text>
-void StringOrNull(Writer& w, const std::optional<Text>& text) {
-    if (text) String(w, *text);
-    else w.Null();
 }
 
 template <class Writer>
@@ -171,9 +163,7 @@ void AppendText(std::string& out, const Entry& e, int width) {
     }
     out.append(kDateCaption).append(": ");
     if (e.date) {
-        char dotted[32];
-        std::snprintf(dotted, sizeof dotted, "%02d.%02d.%04d", e.date->day, e.date->month, e.date->year);
-        out += dotted;
+        out += DottedDate(*e.date);
     } else {
         out.append("день ");
         AppendInt(out, r.day);
@@ -260,6 +250,12 @@ void AppendCsvRow(std::string& out, const Entry& e) {
     AppendCsvText(out, r.texts.hall.value_or(""));
     AppendCsvField(out, r.texts.quarter_day.value_or(""));
     out += "\r\n";
+}
+
+std::string DottedDate(const vurizazo::Date& d) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d", d.day, d.month, d.year);
+    return text;
 }
 
 void AppendCsvField(std::string& out, std::string_view field) {

@@ -39,6 +39,9 @@ void AppendJson(std::string& out, const Entry& entry, JsonStyle style);
 void AppendCsvHeader(std::string& out);
 void AppendCsvRow(std::string& out, const Entry& entry);
 
+// The date as the window's fields would hold it, "15.03.1988".
+std::string DottedDate(const vurizazo::Date& date);
+
 // One CSV field: as it is, or in double quotes with inner quotes doubled when it
 // holds a comma, a quote, a CR or an LF.
 void AppendCsvField(std::string& out, std::string_view field);
