@@ -1,12 +1,14 @@
-// The year calendar, day by day through ReadDate, and its spans.
+// The year calendar in the command line's three forms.
 
 #include "cli/calendar.h"
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
-#include <chrono>
 #include <initializer_list>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "cli/formats.h"
 #include "cli/json_strings.h"
@@ -39,15 +41,6 @@ std::string HallLabel(int hall, std::optional<std::string_view> name) {
     return label;
 }
 
-// Extends the last span when the value goes on, or opens a new one.
-void Extend(std::vector<Span>& spans, int value, std::optional<std::string_view> name, const vurizazo::Date& date) {
-    if (!spans.empty() && spans.back().value == value) {
-        spans.back().to = date;
-        return;
-    }
-    spans.push_back(Span{value, name, date, date});
-}
-
 void CsvRow(std::string& out, std::initializer_list<std::string_view> fields) {
     const char* separator = "";
     for (const std::string_view field : fields) {
@@ -60,39 +53,21 @@ void CsvRow(std::string& out, std::initializer_list<std::string_view> fields) {
 
 }  // namespace
 
-Calendar MakeCalendar(int year) {
-    using namespace std::chrono;
-    Calendar calendar;
-    calendar.year = year;
-    const sys_days first{std::chrono::year{year} / January / 1};
-    const sys_days last{std::chrono::year{year} / December / 31};
-    for (sys_days d = first; d <= last; d += days{1}) {
-        const year_month_day ymd{d};
-        const vurizazo::Date date{int(unsigned(ymd.day())), int(unsigned(ymd.month())), int(ymd.year())};
-        const vurizazo::Reading r = vurizazo::ReadDate(date.day, date.month, date.year);
-        calendar.days.push_back(CalendarDay{date, r.slav_month, r.month_name, r.slav_day, r.quarter, r.quarter_day, r.hall});
-        Extend(calendar.months, r.slav_month, r.month_name, date);
-        Extend(calendar.halls, r.hall ? r.hall->number : 0,
-               r.hall ? std::optional<std::string_view>(r.hall->name) : std::nullopt, date);
-    }
-    return calendar;
-}
-
-void AppendCalendarText(std::string& out, const Calendar& c) {
-    out += "Календарь " + std::to_string(c.year) + " года по старому летоисчислению\n\n";
+void AppendCalendarText(std::string& out, int year, const vurizazo::Calendar& c) {
+    out += "Календарь " + std::to_string(year) + " года по старому летоисчислению\n\n";
     out += "Дата        " + Left("Месяц", 12) + "  День  Четверть  День четверти  Чертог\n";
-    for (const CalendarDay& d : c.days) {
+    for (const vurizazo::CalendarDay& d : c.days) {
         out += DottedDate(d.date) + "  " + Left(MonthLabel(d.month, d.month_name), 12) + "  " +
                Right(std::to_string(d.day), 4) + "  " + Right(std::to_string(d.quarter), 8) + "  " +
                Right(std::to_string(d.quarter_day), 13) + "  " +
                HallLabel(d.hall ? d.hall->number : 0, d.hall ? std::optional(d.hall->name) : std::nullopt) + "\n";
     }
     out += "\nМесяцы\n";
-    for (const Span& s : c.months) {
+    for (const vurizazo::CalendarSpan& s : c.months) {
         out += "  " + Left(MonthLabel(s.value, s.name), 12) + "  " + DottedDate(s.from) + " – " + DottedDate(s.to) + "\n";
     }
     out += "\nЧертоги\n";
-    for (const Span& s : c.halls) {
+    for (const vurizazo::CalendarSpan& s : c.halls) {
         out += "  " + Left(HallLabel(s.value, s.name), 12) + "  " + DottedDate(s.from) + " – " + DottedDate(s.to) + "\n";
     }
 }
@@ -102,10 +77,10 @@ namespace {
 // Spans of months or halls: the number (null for none), its name and the first
 // and last date.
 template <typename Writer>
-void WriteSpans(Writer& w, const char* list, const char* number, const char* name, const std::vector<Span>& spans) {
+void WriteSpans(Writer& w, const char* list, const char* number, const char* name, const std::vector<vurizazo::CalendarSpan>& spans) {
     w.Key(list);
     w.StartArray();
-    for (const Span& s : spans) {
+    for (const vurizazo::CalendarSpan& s : spans) {
         w.StartObject();
         w.Key(number);
         if (s.value != 0) w.Int(s.value);
@@ -123,16 +98,16 @@ void WriteSpans(Writer& w, const char* list, const char* number, const char* nam
 
 }  // namespace
 
-void AppendCalendarJson(std::string& out, const Calendar& c) {
+void AppendCalendarJson(std::string& out, int year, const vurizazo::Calendar& c) {
     rapidjson::StringBuffer buffer;
     rapidjson::PrettyWriter<rapidjson::StringBuffer> w(buffer);
     w.SetIndent(' ', 2);
     w.StartObject();
     w.Key("year");
-    w.Int(c.year);
+    w.Int(year);
     w.Key("days");
     w.StartArray();
-    for (const CalendarDay& d : c.days) {
+    for (const vurizazo::CalendarDay& d : c.days) {
         w.StartObject();
         w.Key("date");
         String(w, vurizazo::IsoDate(d.date));
@@ -160,19 +135,19 @@ void AppendCalendarJson(std::string& out, const Calendar& c) {
     out.append(buffer.GetString(), buffer.GetSize()) += '\n';
 }
 
-void AppendCalendarCsv(std::string& out, const Calendar& c) {
+void AppendCalendarCsv(std::string& out, const vurizazo::Calendar& c) {
     CsvRow(out, {"kind", "from", "to", "month", "month_name", "day", "quarter", "quarter_day", "hall", "hall_name"});
-    for (const CalendarDay& d : c.days) {
+    for (const vurizazo::CalendarDay& d : c.days) {
         const std::string date = vurizazo::IsoDate(d.date);
         CsvRow(out, {"day", date, date, std::to_string(d.month), d.month_name.value_or(""), std::to_string(d.day),
                      std::to_string(d.quarter), std::to_string(d.quarter_day),
                      d.hall ? std::to_string(d.hall->number) : "", d.hall ? d.hall->name : ""});
     }
-    for (const Span& s : c.months) {
+    for (const vurizazo::CalendarSpan& s : c.months) {
         CsvRow(out, {"month", vurizazo::IsoDate(s.from), vurizazo::IsoDate(s.to), std::to_string(s.value),
                      s.name.value_or(""), "", "", "", "", ""});
     }
-    for (const Span& s : c.halls) {
+    for (const vurizazo::CalendarSpan& s : c.halls) {
         CsvRow(out, {"hall", vurizazo::IsoDate(s.from), vurizazo::IsoDate(s.to), "", "", "", "", "",
                      s.value != 0 ? std::to_string(s.value) : "", s.name.value_or("")});
     }

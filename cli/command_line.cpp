@@ -1,6 +1,7 @@
 // The command line: CLI11 parses the arguments, then one of four runs answers
-// them (one date, a batch, or the calendar of a year), each writing its output
-// in large blocks to stdout and its messages to stderr.
+// them (one date, a batch, or the calendar of a year or, as iCalendar, of a
+// range of years), each writing its output in large blocks to stdout and its
+// messages to stderr.
 
 #include "cli/command_line.h"
 
@@ -18,12 +19,16 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "cli/calendar.h"
 #include "cli/formats.h"
 #include "cli/input.h"
+#include "vurizazo/calendar.h"
 #include "vurizazo/date.h"
+#include "vurizazo/icalendar.h"
 #include "vurizazo/reading.h"
 #include "vurizazo/version.h"
 
@@ -39,7 +44,8 @@ struct Options {
     std::optional<std::string> batch;
     bool json = false;
     bool csv = false;
-    bool calendar = false;
+    bool ics = false;
+    bool ics_days = false;
     std::optional<std::string> year;
 
     Format format() const { return json ? Format::Json : csv ? Format::Csv : Format::Text; }
@@ -55,7 +61,7 @@ int UsageError(const std::string& message) {
     return kExitUsage;
 }
 
-bool Write(const std::string& text) {
+bool Write(std::string_view text) {
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
 }
 
@@ -65,7 +71,7 @@ int OutputFailed() {
 }
 
 // Writes what is left and reports a failed write; `status` otherwise.
-int Finish(const std::string& rest, int status) {
+int Finish(std::string_view rest, int status) {
     if (!Write(rest) || std::fflush(stdout) != 0 || std::ferror(stdout)) return OutputFailed();
     return status;
 }
@@ -224,20 +230,40 @@ int RunCalendar(const Options& o) {
         }
         year = std::get<int>(read);
     }
-    const Calendar calendar = MakeCalendar(year);
+    const vurizazo::Calendar calendar = vurizazo::CalendarOfYear(year);
     std::string out;
     switch (o.format()) {
     case Format::Text:
-        AppendCalendarText(out, calendar);
+        AppendCalendarText(out, year, calendar);
         break;
     case Format::Json:
-        AppendCalendarJson(out, calendar);
+        AppendCalendarJson(out, year, calendar);
         break;
     case Format::Csv:
         AppendCalendarCsv(out, calendar);
         break;
     }
     return Finish(out, kExitOk);
+}
+
+// The calendar of a year or a range of years as one VCALENDAR, sent out a year
+// at a time, so that a long range never waits whole in memory.
+int RunIcs(const Options& o) {
+    YearRange years{Today().year, Today().year};
+    if (o.year) {
+        const std::variant<YearRange, std::string> read = ReadYears(*o.year);
+        if (const auto* problem = std::get_if<std::string>(&read)) {
+            Say(*problem);
+            return kExitDataFailed;
+        }
+        years = std::get<YearRange>(read);
+    }
+    vurizazo::IcsOptions options;
+    options.each_day = o.ics_days;
+    options.stamp = static_cast<std::int64_t>(std::time(nullptr));
+    const bool written = vurizazo::WriteCalendarIcs(years.first, years.last, options, Write);
+    if (!written) return OutputFailed();
+    return Finish("", kExitOk);
 }
 
 }  // namespace
@@ -255,6 +281,7 @@ int Run(int argc, char** argv) {
         "  vurizazo-cli [--name NAME] [--json|--csv] --raw D M Y\n"
         "  vurizazo-cli --batch [FILE|-] --json|--csv           a date, or name,date, a line\n"
         "  vurizazo-cli calendar [YEAR] [--json|--csv]          every day of a Gregorian year\n"
+        "  vurizazo-cli calendar [YEAR|FIRST..LAST] --ics [--ics-days]   the same as iCalendar\n"
         "\n"
         "DATE is DD.MM.YYYY or YYYY-MM-DD with a year from 1 to 9999.\n"
         "Exit status: 0 all answered; 1 a date, a year or a batch line could not be read\n"
@@ -276,10 +303,14 @@ int Run(int argc, char** argv) {
         ->type_name("INT");
 
     CLI::App* calendar = app.add_subcommand("calendar", "Every day of a Gregorian year in the old reckoning");
-    calendar->add_option("YEAR", o.year, "The Gregorian year, 1 to 9999 (default: this year)");
+    calendar->add_option("YEAR", o.year,
+                         "The Gregorian year, 1 to 9999 (default: this year); with --ics also a range FIRST..LAST");
+    calendar->add_flag("--ics", o.ics, "Write iCalendar (RFC 5545): the months, halls and new years as all-day events");
+    calendar->add_flag("--ics-days", o.ics_days, "With --ics, also one event for every day (implies --ics)");
     calendar->footer("For each day: the month, day, quarter, day of the quarter and heavenly hall of the\n"
                      "old year; then the spans, the first and last day of each month and each hall.\n"
-                     "--json or --csv, before or after calendar, writes JSON or CSV.");
+                     "--json or --csv, before or after calendar, writes JSON or CSV; --ics writes one\n"
+                     "VCALENDAR for a year or a range of years such as 2026..2028.");
     calendar->fallthrough();
 
     try {
@@ -289,13 +320,17 @@ int Run(int argc, char** argv) {
         return UsageError(e.what());
     }
 
-    if (o.json && o.csv) return UsageError("give one of --json and --csv");
     if (calendar->parsed()) {
         if (o.date || o.name || o.batch || !o.raw.empty()) {
-            return UsageError("calendar takes a year, and --json or --csv, only");
+            return UsageError("calendar takes a year, and --json, --csv or --ics, only");
         }
+        const bool ics = o.ics || o.ics_days;
+        if (int(o.json) + int(o.csv) + int(ics) > 1) return UsageError("give one of --json, --csv and --ics");
+        if (ics) return RunIcs(o);
+        if (o.year && IsYearRange(*o.year)) return UsageError("a range of years goes with --ics only");
         return RunCalendar(o);
     }
+    if (o.json && o.csv) return UsageError("give one of --json and --csv");
     if (int(o.date.has_value()) + int(o.batch.has_value()) + int(!o.raw.empty()) > 1) {
         return UsageError("give one of DATE, --raw D M Y and --batch");
     }

@@ -183,4 +183,27 @@ std::variant<int, std::string> ReadYear(std::string_view text) {
     return static_cast<int>(year);
 }
 
+bool IsYearRange(std::string_view text) { return text.find("..") != std::string_view::npos; }
+
+std::variant<YearRange, std::string> ReadYears(std::string_view text) {
+    const std::size_t dots = text.find("..");
+    if (dots == std::string_view::npos) {
+        const std::variant<int, std::string> year = ReadYear(text);
+        if (const auto* problem = std::get_if<std::string>(&year)) return *problem;
+        return YearRange{std::get<int>(year), std::get<int>(year)};
+    }
+    int ends[2] = {0, 0};
+    const std::string_view parts[2] = {text.substr(0, dots), text.substr(dots + 2)};
+    for (int i = 0; i < 2; ++i) {
+        const std::variant<int, std::string> year = ReadYear(parts[i]);
+        if (const auto* problem = std::get_if<std::string>(&year)) return Quoted(text) + ": " + *problem;
+        ends[i] = std::get<int>(year);
+    }
+    if (ends[0] > ends[1]) {
+        return Quoted(text) + " is not a range of years: " + std::to_string(ends[0]) + " comes after " +
+               std::to_string(ends[1]);
+    }
+    return YearRange{ends[0], ends[1]};
+}
+
 }  // namespace cli

@@ -41,4 +41,15 @@ BatchLine ReadBatchLine(std::string_view line, long number);
 // message says what was expected.
 std::variant<int, std::string> ReadYear(std::string_view text);
 
+// A year, or a range of years FIRST..LAST with FIRST not after LAST, each as
+// ReadYear reads it; a single year gives first == last.
+struct YearRange {
+    int first = 0;
+    int last = 0;
+};
+std::variant<YearRange, std::string> ReadYears(std::string_view text);
+
+// True when the text is written as a range, FIRST..LAST.
+bool IsYearRange(std::string_view text);
+
 }  // namespace cli

@@ -1,5 +1,6 @@
-# bash completion for vurizazo-cli: the calendar subcommand, the options, and
-# file names after --batch. Uses bash's own compgen only.
+# bash completion for vurizazo-cli: the calendar subcommand and its options
+# (--ics among them), the options, and file names after --batch. Uses bash's
+# own compgen only.
 
 _vurizazo_cli() {
     local cur prev word i calendar=""
@@ -26,7 +27,7 @@ _vurizazo_cli() {
     esac
 
     if [ -n "$calendar" ]; then
-        COMPREPLY=($(compgen -W "--json --csv --help" -- "$cur"))
+        COMPREPLY=($(compgen -W "--json --csv --ics --ics-days --help" -- "$cur"))
         return 0
     fi
     if [[ $cur == -* ]]; then

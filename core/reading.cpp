@@ -11,6 +11,7 @@
 #include "catalogues/quarter_catalogue.h"
 #include "catalogues/quarter_day_catalogue.h"
 #include "catalogues/year_catalogue.h"
+#include "numbers.h"
 #include "reckoning/reckoning.h"
 
 namespace vurizazo {
@@ -35,25 +36,13 @@ std::optional<std::string> Collect(Routine routine, Record& record) {
     return panel.Take();
 }
 
-}  // namespace
-
-Reading ReadDate(std::int32_t day, std::int32_t month, std::int32_t year) {
-    TReckoning r;
-    r.BirthDay = day;
-    r.BirthMonth = month;
-    r.BirthYear = year;
-    ComputeReckoning(r);
-
+// The numbers, month and hall of a record that ComputeReckoning and FindHall
+// have been through.
+Reading NumbersOf(const TReckoning& r) {
     Reading reading;
-    reading.day = day;
-    reading.month = month;
-    reading.year = year;
-    reading.texts.year = Collect(ShowYearTraits, r);
-    reading.texts.hall_pair = Collect(ShowHallPairTraits, r);   // finds the hall
-    reading.texts.quarter = Collect(ShowQuarterTraits, r);
-    reading.texts.hall = Collect(ShowHallTraits, r);
-    reading.texts.quarter_day = Collect(ShowQuarterDayTraits, r);
-
+    reading.day = r.BirthDay;
+    reading.month = r.BirthMonth;
+    reading.year = r.BirthYear;
     reading.quarter_day = r.QuarterDay;
     reading.slav_month = r.SlavMonth;
     reading.circle_year = r.CircleYear;
@@ -71,6 +60,40 @@ Reading ReadDate(std::int32_t day, std::int32_t month, std::int32_t year) {
     }
     return reading;
 }
+
+TReckoning Record(std::int32_t day, std::int32_t month, std::int32_t year) {
+    TReckoning r;
+    r.BirthDay = day;
+    r.BirthMonth = month;
+    r.BirthYear = year;
+    ComputeReckoning(r);
+    return r;
+}
+
+}  // namespace
+
+Reading ReadDate(std::int32_t day, std::int32_t month, std::int32_t year) {
+    TReckoning r = Record(day, month, year);
+    Texts texts;
+    texts.year = Collect(ShowYearTraits, r);
+    texts.hall_pair = Collect(ShowHallPairTraits, r);   // finds the hall
+    texts.quarter = Collect(ShowQuarterTraits, r);
+    texts.hall = Collect(ShowHallTraits, r);
+    texts.quarter_day = Collect(ShowQuarterDayTraits, r);
+    Reading reading = NumbersOf(r);
+    reading.texts = std::move(texts);
+    return reading;
+}
+
+namespace detail {
+
+Reading ReadNumbers(std::int32_t day, std::int32_t month, std::int32_t year) {
+    TReckoning r = Record(day, month, year);
+    FindHall(r);   // as the hall-pair routine does in ReadDate
+    return NumbersOf(r);
+}
+
+}  // namespace detail
 
 const char* Version() { return VURIZAZO_VERSION_STRING; }
 

@@ -12,8 +12,8 @@ target_compile_definitions(tst_cli_parity PRIVATE VURIZAZO_CLI_PATH="$<TARGET_FI
 add_dependencies(tst_cli_parity vurizazo_cli)
 set_tests_properties(tst_cli_parity PROPERTIES TIMEOUT 600)
 
-# The scripts need nothing beyond Python's standard library, and leave no
-# bytecode in the source tree.
+# The scripts need nothing beyond Python's standard library (cli_ics also
+# Debian's icalendar), and leave no bytecode in the source tree.
 find_program(VURIZAZO_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
 if(NOT VURIZAZO_PYTHON3)
     set(VURIZAZO_PYTHON3 python3)
@@ -26,3 +26,16 @@ foreach(topic validation output calendar install)
 endforeach()
 # Installing writes the build folder's install manifest, as the desktop tests do.
 set_tests_properties(cli_install PROPERTIES RESOURCE_LOCK vurizazo_install)
+
+# The iCalendar file read back by Python's icalendar (python3-icalendar) and by
+# libical (libical-dev) through a small reader of ours.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(VURIZAZO_LIBICAL REQUIRED IMPORTED_TARGET libical)
+add_executable(ics_read tools/ics_read.cpp)
+target_link_libraries(ics_read PRIVATE PkgConfig::VURIZAZO_LIBICAL vurizazo_options)
+target_compile_features(ics_read PRIVATE cxx_std_20)
+set_target_properties(ics_read PROPERTIES AUTOMOC OFF)
+add_test(NAME cli_ics COMMAND ${VURIZAZO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/cli_ics.py -v)
+set_tests_properties(cli_ics PROPERTIES
+    ENVIRONMENT "LC_ALL=C.UTF-8;PYTHONDONTWRITEBYTECODE=1;VURIZAZO_CLI=$<TARGET_FILE:vurizazo_cli>;VURIZAZO_ICS_READ=$<TARGET_FILE:ics_read>"
+    TIMEOUT 300)

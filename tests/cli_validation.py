@@ -68,7 +68,7 @@ REFUSED = [
      [P + "--name does not go with --batch: a batch line gives its name as name,date", TRY]),
     ("--batch without a format", ["--batch"], 2, [P + "--batch writes JSON Lines or CSV: add --json or --csv", TRY]),
     ("calendar with a name", ["calendar", "2026", "--name", "Ivan"], 2,
-     [P + "calendar takes a year, and --json or --csv, only", TRY]),
+     [P + "calendar takes a year, and --json, --csv or --ics, only", TRY]),
     ("a batch file that does not exist", ["--batch", "/nonexistent/dates.txt", "--json"], 2,
      [P + "cannot open '/nonexistent/dates.txt': No such file or directory"]),
 ]

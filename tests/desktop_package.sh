@@ -54,7 +54,9 @@ dpkg-deb --contents "$deb" | awk '{print $6}' | sed 's|^\./|/|' | grep -v '/$' \
 cat >"$tmp/expected" <<EOF
 /usr/bin/vurizazo
 /usr/bin/vurizazo-cli
+/usr/include/vurizazo/calendar.h
 /usr/include/vurizazo/date.h
+/usr/include/vurizazo/icalendar.h
 /usr/include/vurizazo/reading.h
 /usr/include/vurizazo/version.h
 /usr/lib/cmake/Vurizazo/VurizazoConfig.cmake

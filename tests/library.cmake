@@ -10,3 +10,4 @@ add_test(NAME library_consumer
 set_tests_properties(library_consumer PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8" RESOURCE_LOCK vurizazo_install)
 
 vurizazo_test(tst_library LIBS vurizazo_core)
+vurizazo_test(tst_ical_lines LIBS vurizazo_ical_lines)

@@ -1,13 +1,20 @@
 // The library's own behaviour beyond the window's: each reading starts from a
-// fresh record, absent texts are absent (not empty), and typed dates are read in
-// two forms and checked against the calendar and the supported years.
+// fresh record, absent texts are absent (not empty), typed dates are read in
+// two forms and checked against the calendar and the supported years, and the
+// calendar of a run of days agrees with the readings of its days.
 
 #include <QTest>
 
+#include <tuple>
+#include <utility>
+
+#include "vurizazo/calendar.h"
 #include "vurizazo/date.h"
+#include "vurizazo/icalendar.h"
 #include "vurizazo/reading.h"
 
 Q_DECLARE_METATYPE(vurizazo::DateError)
+Q_DECLARE_METATYPE(vurizazo::Date)
 
 class TestLibrary : public QObject {
     Q_OBJECT
@@ -18,6 +25,12 @@ private slots:
     void parseDate_data();
     void parseDate();
     void isoDate();
+    void calendarDaysAreTheirReadings();
+    void calendarBeginnings();
+    void calendarOfAMonthIsThatPartOfTheYear();
+    void calendarRefusesWhatIsNoRange_data();
+    void calendarRefusesWhatIsNoRange();
+    void icsOfYearsOutOfRangeIsEmpty();
 };
 
 // The window keeps a field that a step cannot compute; the library does not. A
@@ -122,6 +135,123 @@ void TestLibrary::isoDate() {
     QCOMPARE(QString::fromStdString(vurizazo::IsoDate({5, 3, 988})), QStringLiteral("0988-03-05"));
     QCOMPARE(QString::fromStdString(vurizazo::IsoDate({15, 3, 1988})), QStringLiteral("1988-03-15"));
     QCOMPARE(QString::fromStdString(vurizazo::IsoDate({1, 1, -44})), QStringLiteral("-0044-01-01"));
+}
+
+namespace {
+
+QString Iso(const vurizazo::Date& date) { return QString::fromStdString(vurizazo::IsoDate(date)); }
+
+}  // namespace
+
+// Every field of a calendar day is what ReadDate gives for that date, in a leap
+// year at the edge of the 144-year circle and in the supported years' first and
+// last.
+void TestLibrary::calendarDaysAreTheirReadings() {
+    for (const int year : {1, 2012, 9999}) {
+        const vurizazo::Calendar calendar = vurizazo::CalendarOfYear(year);
+        QCOMPARE(int(calendar.days.size()), year == 2012 ? 366 : 365);
+        for (const vurizazo::CalendarDay& d : calendar.days) {
+            const vurizazo::Reading r = vurizazo::ReadDate(d.date.day, d.date.month, d.date.year);
+            QVERIFY2(r.hall && d.hall && d.month_name, qPrintable(Iso(d.date)));
+            QCOMPARE(d.smzh_year, r.smzh_year);
+            QCOMPARE(d.month, r.slav_month);
+            QCOMPARE(d.month_name, r.month_name);
+            QCOMPARE(d.day, r.slav_day);
+            QCOMPARE(d.quarter, r.quarter);
+            QCOMPARE(d.quarter_day, r.quarter_day);
+            QCOMPARE(d.hall->number, r.hall->number);
+            QCOMPARE(d.hall->name, r.hall->name);
+        }
+    }
+}
+
+// Over every supported year: the old year begins on 22 September and on no
+// other day; a month or a hall begins where it changes (a month's first day may
+// be its second: the reckoning gives some years a 42nd day of the ninth month
+// and starts the first month with day 2), and a day 1 always begins a month;
+// every span after the first begins on a day that says so.
+void TestLibrary::calendarBeginnings() {
+    for (int year = vurizazo::kFirstYear; year <= vurizazo::kLastYear; ++year) {
+        const vurizazo::Calendar calendar = vurizazo::CalendarOfYear(year);
+        int years = 0;
+        for (std::size_t i = 0; i < calendar.days.size(); ++i) {
+            const vurizazo::CalendarDay& d = calendar.days[i];
+            if (d.year_begins) {
+                ++years;
+                if (d.date.day != 22 || d.date.month != 9) QFAIL(qPrintable("the year begins on " + Iso(d.date)));
+            }
+            if (d.day == 1 && !d.month_begins) QFAIL(qPrintable("day 1 begins no month on " + Iso(d.date)));
+            if (i == 0) continue;
+            const vurizazo::CalendarDay& before = calendar.days[i - 1];
+            if (d.month_begins != (d.month != before.month) || d.hall_begins != (d.hall->number != before.hall->number)) {
+                QFAIL(qPrintable("what begins on " + Iso(d.date)));
+            }
+        }
+        QCOMPARE(years, 1);
+        for (const auto* spans : {&calendar.months, &calendar.halls}) {
+            std::size_t at = 0;
+            for (std::size_t k = 1; k < spans->size(); ++k) {
+                while (!(calendar.days[at].date == (*spans)[k].from)) ++at;
+                const vurizazo::CalendarDay& d = calendar.days[at];
+                if (!(spans == &calendar.months ? d.month_begins : d.hall_begins)) {
+                    QFAIL(qPrintable("a span from " + Iso(d.date)));
+                }
+            }
+        }
+    }
+}
+
+// A month's calendar is the same as those days of the whole year's, what begins
+// on its first day included.
+void TestLibrary::calendarOfAMonthIsThatPartOfTheYear() {
+    const vurizazo::Calendar year = vurizazo::CalendarOfYear(2026);
+    std::size_t at = 0;
+    for (int month = 1; month <= 12; ++month) {
+        int last = 28;
+        while (vurizazo::IsRealDate(last + 1, month, 2026)) ++last;
+        const vurizazo::Calendar part = vurizazo::CalendarOf({1, month, 2026}, {last, month, 2026});
+        QCOMPARE(part.days.size(), std::size_t(last));
+        for (const vurizazo::CalendarDay& d : part.days) {
+            const vurizazo::CalendarDay& whole = year.days[at++];
+            QVERIFY(d.date == whole.date);
+            QCOMPARE(std::tuple(d.year_begins, d.month_begins, d.hall_begins, d.day, d.month),
+                     std::tuple(whole.year_begins, whole.month_begins, whole.hall_begins, whole.day, whole.month));
+        }
+        QCOMPARE(part.months.front().from.day, 1);
+        QCOMPARE(part.halls.back().to.day, last);
+    }
+    QCOMPARE(at, year.days.size());
+}
+
+void TestLibrary::calendarRefusesWhatIsNoRange_data() {
+    QTest::addColumn<vurizazo::Date>("first");
+    QTest::addColumn<vurizazo::Date>("last");
+    QTest::newRow("backwards") << vurizazo::Date{2, 1, 2026} << vurizazo::Date{1, 1, 2026};
+    QTest::newRow("no such day") << vurizazo::Date{29, 2, 2026} << vurizazo::Date{1, 3, 2026};
+    QTest::newRow("year 0") << vurizazo::Date{31, 12, 0} << vurizazo::Date{1, 1, 1};
+    QTest::newRow("year 10000") << vurizazo::Date{31, 12, 9999} << vurizazo::Date{1, 1, 10000};
+}
+
+void TestLibrary::calendarRefusesWhatIsNoRange() {
+    QFETCH(vurizazo::Date, first);
+    QFETCH(vurizazo::Date, last);
+    const vurizazo::Calendar calendar = vurizazo::CalendarOf(first, last);
+    QVERIFY(calendar.days.empty() && calendar.months.empty() && calendar.halls.empty());
+    QVERIFY(vurizazo::CalendarOfYear(0).days.empty());
+    QCOMPARE(vurizazo::CalendarOf({31, 12, 9999}, {31, 12, 9999}).days.size(), std::size_t(1));
+}
+
+void TestLibrary::icsOfYearsOutOfRangeIsEmpty() {
+    for (const auto& [first, last] : {std::pair(0, 1), std::pair(9999, 10000), std::pair(2027, 2026)}) {
+        QVERIFY(vurizazo::CalendarIcs(first, last, {}).empty());
+        int pieces = 0;
+        QVERIFY(!vurizazo::WriteCalendarIcs(first, last, {}, [&](std::string_view) { return ++pieces, true; }));
+        QCOMPARE(pieces, 0);
+    }
+    // A sink that stops stops the writer.
+    int pieces = 0;
+    QVERIFY(!vurizazo::WriteCalendarIcs(1, 9999, {}, [&](std::string_view) { return ++pieces < 3; }));
+    QCOMPARE(pieces, 3);
 }
 
 QTEST_APPLESS_MAIN(TestLibrary)
