@@ -19,10 +19,21 @@ import { readdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-import { launchBrowser, siteDir, startServer, typeDate } from './harness.mjs';
+import { launchEngine } from './engines.mjs';
+import { siteDir, startServer } from './harness.mjs';
 
 const LOADS = 20;
 const DATES = 200;
+
+// Types a date into the date field of a puppeteer page as a person would.
+async function typeDate(page, text) {
+    await page.click('#date');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyA');
+    await page.keyboard.up('Control');
+    await page.keyboard.type(text);
+    await page.keyboard.press('Enter');
+}
 
 const median = (values) => {
     const sorted = [...values].sort((a, b) => a - b);
@@ -181,13 +192,14 @@ async function newReading(browser, url) {
 }
 
 const server = await startServer();
-const browser = await launchBrowser();
+const engine = await launchEngine('chromium');
+const { browser } = engine;
 try {
     console.log(`web  ${(await browser.version())}, site ${siteDir}`);
     await sizes();
     await firstReading(browser, server.url);
     await newReading(browser, server.url);
 } finally {
-    await browser.close();
+    await engine.close();
     await server.close();
 }
