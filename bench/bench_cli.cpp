@@ -5,6 +5,9 @@
 //  - batch: every real date of the 144-year circle (52,595) as JSON Lines,
 //    `vurizazo-cli --batch FILE --json`, its output drained through a pipe by
 //    this program; best of five, with the rate in dates and megabytes a second.
+//  - iCalendar: `vurizazo-cli calendar 2026 --ics --ics-days`, a year with an
+//    event a day, drained through a pipe, start to exit; medians of ROUNDS runs,
+//    on the clock and in CPU time.
 //
 // Usage: bench_cli [ROUNDS]
 
@@ -151,5 +154,20 @@ int main(int argc, char* argv[]) {
                 "%.0f dates/s, %.0f MB/s; CPU time %.3f s\n",
                 count, static_cast<double>(bytes) / 1e6, seconds, seconds <= 0.5 ? "met" : "MISSED",
                 count / seconds, static_cast<double>(bytes) / 1e6 / seconds, bestCpu / 1e3);
+
+    const std::vector<std::string> ics{cli, "calendar", "2026", "--ics", "--ics-days"};
+    std::vector<double> icsMs, icsCpu;
+    long long icsBytes = 0;
+    for (int i = 0; i < rounds; ++i) {
+        if (!RunOnce(ics, nullptr, true, run)) return 1;
+        icsMs.push_back(run.milliseconds);
+        icsCpu.push_back(run.cpuMilliseconds);
+        icsBytes = run.bytes;
+    }
+    const double icsMedian = Median(icsMs);
+    std::printf("cli        calendar 2026 --ics --ics-days (%.1f kB), start to exit, median of %d: %.2f ms "
+                "(target <= 5 ms: %s); CPU time %.2f ms; the one-line program above %.2f ms\n",
+                static_cast<double>(icsBytes) / 1e3, rounds, icsMedian, icsMedian <= 5 ? "met" : "MISSED",
+                Median(icsCpu), Median(floorMs));
     return 0;
 }

@@ -8,9 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <tuple>
-#include <vector>
+#include <initializer_list>
 
 #include "catalogues/hall_catalogue.h"
 #include "ical_lines.h"
@@ -42,11 +40,24 @@ Date DateOf(sys_days days) {
 const sys_days kFirstDay = DaysOf(Date{1, 1, kFirstYear});
 const sys_days kLastDay = DaysOf(Date{31, 12, kLastYear});
 
+// Appends `value` (0 <= value < 10^width) in `width` digits with leading zeros.
+// Written out by hand: printf would add its whole formatter to the web page.
+void AppendDigits(std::string& out, std::int64_t value, int width) {
+    char digits[20];
+    for (int i = width - 1; i >= 0; --i) {
+        digits[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    out.append(digits, std::size_t(width));
+}
+
 // An iCalendar DATE, "20260922"; years are 1..9999 here.
 std::string IcsDate(const Date& date) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", date.year, date.month, date.day);
-    return buffer;
+    std::string text;
+    AppendDigits(text, date.year, 4);
+    AppendDigits(text, date.month, 2);
+    AppendDigits(text, date.day, 2);
+    return text;
 }
 
 // A UTC DATE-TIME, "20261214T093000Z", from seconds since 1970, kept within
@@ -58,10 +69,11 @@ std::string IcsStamp(std::int64_t seconds) {
     const sys_days day{std::chrono::days{seconds / 86400}};
     const Date date = DateOf(day);
     const std::int64_t rest = seconds % 86400;   // [0, 86399]
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d%02d%02dT%02d%02d%02dZ", date.year, date.month, date.day,
-                  int(rest / 3600), int(rest / 60 % 60), int(rest % 60));
-    return buffer;
+    std::string text = IcsDate(date) + 'T';
+    AppendDigits(text, rest / 3600, 2);
+    AppendDigits(text, rest / 60 % 60, 2);
+    AppendDigits(text, rest % 60, 2);
+    return text + 'Z';
 }
 
 // Cyrillic capitals to small letters after the first letter of each word, so
@@ -106,73 +118,85 @@ std::string Patron(int hall) {
     return {};
 }
 
+// The pieces appended one after the other. Texts are put together with this
+// and Number rather than with operator+, which the web page pays for in size.
+void Cat(std::string& out, std::initializer_list<std::string_view> pieces) {
+    for (const std::string_view piece : pieces) out.append(piece);
+}
+
+std::string Number(std::int64_t value) {
+    char digits[24];
+    char* at = digits + sizeof digits;
+    const bool negative = value < 0;
+    std::uint64_t rest = negative ? 0 - std::uint64_t(value) : std::uint64_t(value);
+    do {
+        *--at = char('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (negative) *--at = '-';
+    return std::string(at, std::size_t(digits + sizeof digits - at));
+}
+
 enum class Kind { NewYear, Month, Hall, Day };
 
 struct Event {
     Kind kind;
     Date first;
-    Date last;              // the last day, included
-    std::int32_t number;    // month, hall or year from S.M.Z.H.; 0 for a day
-    std::string summary;
-    std::string description;
+    Date last;                  // the last day, included
+    std::int32_t number;        // month, hall or year from S.M.Z.H.; 0 for a day
+    std::string_view summary;
+    std::string_view description;
 };
 
-void Line(std::string& out, std::string_view name, std::string_view value) {
-    std::string line(name);
-    line += ':';
-    line += value;
-    ical::AppendFolded(out, line);
-}
+// The events of a year into `out`, each with the run's DTSTAMP.
+class EventWriter {
+public:
+    EventWriter(std::string& out, std::string_view stamp) : out_(out), stamp_(stamp) {}
 
-void TextLine(std::string& out, std::string_view name, std::string_view text) {
-    std::string line(name);
-    line += ':';
-    ical::AppendText(line, text);
-    ical::AppendFolded(out, line);
-}
-
-std::string_view KindName(Kind kind) {
-    switch (kind) {
-    case Kind::NewYear: return "newyear";
-    case Kind::Month: return "month";
-    case Kind::Hall: return "hall";
-    case Kind::Day: return "day";
+    void Write(const Event& e) {
+        out_ += "BEGIN:VEVENT\r\n";
+        constexpr std::string_view kinds[] = {"newyear-", "month-", "hall-", "day-"};
+        const std::string first = IcsDate(e.first);
+        std::string uid;
+        Cat(uid, {kinds[int(e.kind)], first});
+        if (e.kind != Kind::Day) Cat(uid, {"-", Number(e.number)});
+        uid.append(kUidDomain);
+        Property("UID", uid);
+        Property("DTSTAMP", stamp_);
+        Property("DTSTART;VALUE=DATE", first);
+        const sys_days last = DaysOf(e.last);
+        if (last < kLastDay) {
+            Property("DTEND;VALUE=DATE", IcsDate(DateOf(last + std::chrono::days{1})));
+        } else {
+            // The day after 31 December 9999 has no four-digit year to be written with.
+            const std::string days = Number((last - DaysOf(e.first)).count() + 1);
+            Property("DURATION", "P" + days + "D");
+        }
+        Property("SUMMARY", e.summary, true);
+        if (!e.description.empty()) Property("DESCRIPTION", e.description, true);
+        out_ += "TRANSP:TRANSPARENT\r\nEND:VEVENT\r\n";
     }
-    return "";
-}
 
-void AppendEvent(std::string& out, const Event& e, const std::string& stamp) {
-    out += "BEGIN:VEVENT\r\n";
-    std::string uid(KindName(e.kind));
-    uid.append("-").append(IcsDate(e.first));
-    if (e.kind != Kind::Day) uid.append("-").append(std::to_string(e.number));
-    uid.append(kUidDomain);
-    Line(out, "UID", uid);
-    Line(out, "DTSTAMP", stamp);
-    Line(out, "DTSTART;VALUE=DATE", IcsDate(e.first));
-    const sys_days last = DaysOf(e.last);
-    if (last < kLastDay) {
-        Line(out, "DTEND;VALUE=DATE", IcsDate(DateOf(last + std::chrono::days{1})));
-    } else {
-        // The day after 31 December 9999 has no four-digit year to be written with.
-        const auto days = (last - DaysOf(e.first)).count() + 1;
-        Line(out, "DURATION", "P" + std::to_string(days) + "D");
+    // One content line; a TEXT value is escaped.
+    void Property(std::string_view name, std::string_view value, bool text = false) {
+        line_.clear();
+        Cat(line_, {name, ":"});
+        if (text) ical::AppendText(line_, value);
+        else line_.append(value);
+        ical::AppendFolded(out_, line_);
     }
-    TextLine(out, "SUMMARY", e.summary);
-    if (!e.description.empty()) TextLine(out, "DESCRIPTION", e.description);
-    out += "TRANSP:TRANSPARENT\r\nEND:VEVENT\r\n";
-}
 
-std::string DaySummary(const CalendarDay& d) {
-    std::string summary = std::to_string(d.day);
-    if (d.month_name) summary.append(" ").append(*d.month_name);
-    if (d.hall) summary.append(" · Чертог ").append(d.hall->name);
-    return summary;
-}
+private:
+    std::string& out_;
+    std::string_view stamp_;
+    std::string line_;
+};
 
-// The events that belong to `year`: those beginning in it, and in the first
-// year of a file also the spans already running on its first day.
-std::string YearEvents(int year, bool firstOfFile, const IcsOptions& options, const std::string& stamp) {
+// The events that belong to `year`, in date order and, on one day, in the
+// order of Kind: those beginning in it, and in the first year of a file also
+// the spans already running on its first day. The walk merges the days with the
+// two lists of spans, which are in date order too, so nothing needs sorting.
+std::string YearEvents(int year, bool firstOfFile, const IcsOptions& options, std::string_view stamp) {
     const sys_days yearFirst = DaysOf(Date{1, 1, year});
     const sys_days yearLast = DaysOf(Date{31, 12, year});
     const Calendar calendar = CalendarOf(DateOf(std::max(kFirstDay, yearFirst - std::chrono::days{kMarginDays})),
@@ -182,49 +206,58 @@ std::string YearEvents(int year, bool firstOfFile, const IcsOptions& options, co
         return (from >= yearFirst && from <= yearLast) || (firstOfFile && from < yearFirst && DaysOf(s.to) >= yearFirst);
     };
 
-    std::vector<Event> events;
-    for (const CalendarSpan& s : calendar.months) {
-        if (!belongs(s)) continue;
-        std::string summary = s.name ? std::string(*s.name) + ", " : std::string();
-        summary += std::to_string(s.value) + "-й месяц";
-        events.push_back(Event{Kind::Month, s.from, s.to, s.value, std::move(summary), {}});
-    }
-    for (const CalendarSpan& s : calendar.halls) {
-        if (!belongs(s) || s.value == 0) continue;
-        std::string summary = "Чертог " + std::string(s.name.value_or(""));
-        const std::string patron = Patron(s.value);
-        if (!patron.empty()) summary += " (Бог-Покровитель " + patron + ")";
-        events.push_back(Event{Kind::Hall, s.from, s.to, s.value, std::move(summary), {}});
-    }
+    std::string out;
+    out.reserve(std::size_t(options.each_day ? 400 : 40) * 260);
+    EventWriter writer(out, stamp);
+    std::string summary;
+    std::string description;
+    std::size_t month = 0;
+    std::size_t hall = 0;
     for (const CalendarDay& d : calendar.days) {
         const sys_days day = DaysOf(d.date);
-        if (day < yearFirst || day > yearLast) continue;
-        if (d.year_begins) {
-            events.push_back(Event{Kind::NewYear, d.date, d.date, d.smzh_year,
-                                   "Новолетие, лето " + std::to_string(d.smzh_year) + " от С.М.З.Х.", {}});
+        const bool inYear = day >= yearFirst && day <= yearLast;
+        summary.clear();
+        if (inYear && d.year_begins) {
+            Cat(summary, {"Новолетие, лето ", Number(d.smzh_year), " от С.М.З.Х."});
+            writer.Write({Kind::NewYear, d.date, d.date, d.smzh_year, summary, {}});
         }
-        if (options.each_day) {
-            events.push_back(Event{Kind::Day, d.date, d.date, 0, DaySummary(d),
-                                   "Четверть " + std::to_string(d.quarter) + ", день четверти " +
-                                       std::to_string(d.quarter_day) + ". Лето " + std::to_string(d.smzh_year) +
-                                       " от С.М.З.Х."});
+        if (month < calendar.months.size() && calendar.months[month].from == d.date) {
+            const CalendarSpan& s = calendar.months[month++];
+            if (belongs(s)) {
+                summary.clear();
+                if (s.name) Cat(summary, {*s.name, ", "});
+                Cat(summary, {Number(s.value), "-й месяц"});
+                writer.Write({Kind::Month, s.from, s.to, s.value, summary, {}});
+            }
+        }
+        if (hall < calendar.halls.size() && calendar.halls[hall].from == d.date) {
+            const CalendarSpan& s = calendar.halls[hall++];
+            if (belongs(s) && s.value != 0) {
+                summary.clear();
+                Cat(summary, {"Чертог ", s.name.value_or("")});
+                const std::string patron = Patron(s.value);
+                if (!patron.empty()) Cat(summary, {" (Бог-Покровитель ", patron, ")"});
+                writer.Write({Kind::Hall, s.from, s.to, s.value, summary, {}});
+            }
+        }
+        if (inYear && options.each_day) {
+            summary.clear();
+            Cat(summary, {Number(d.day), " ", d.month_name.value_or("")});
+            if (d.hall) Cat(summary, {" · Чертог ", d.hall->name});
+            description.clear();
+            Cat(description, {"Четверть ", Number(d.quarter), ", день четверти ", Number(d.quarter_day), ". Лето ",
+                              Number(d.smzh_year), " от С.М.З.Х."});
+            writer.Write({Kind::Day, d.date, d.date, 0, summary, description});
         }
     }
-    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
-        return std::tuple(a.first.year, a.first.month, a.first.day, int(a.kind)) <
-               std::tuple(b.first.year, b.first.month, b.first.day, int(b.kind));
-    });
-
-    std::string out;
-    out.reserve(events.size() * 260);
-    for (const Event& e : events) AppendEvent(out, e, stamp);
     return out;
 }
 
-}  // namespace
-
-bool WriteCalendarIcs(int first_year, int last_year, const IcsOptions& options,
-                      const std::function<bool(std::string_view)>& sink) {
+// The whole file, piece by piece, to a sink that returns false to stop: a
+// template rather than std::function, so that CalendarIcs (the web page's way
+// in) carries no std::function.
+template <typename Sink>
+bool WriteIcs(int first_year, int last_year, const IcsOptions& options, Sink&& sink) {
     if (first_year < kFirstYear || last_year > kLastYear || first_year > last_year) return false;
     std::string head =
         "BEGIN:VCALENDAR\r\n"
@@ -232,9 +265,10 @@ bool WriteCalendarIcs(int first_year, int last_year, const IcsOptions& options,
         "PRODID:-//Vurizazo//Vurizazo " VURIZAZO_VERSION_STRING "//RU\r\n"
         "CALSCALE:GREGORIAN\r\n"
         "METHOD:PUBLISH\r\n";
-    std::string name = "Славянское летоисчисление " + std::to_string(first_year);
-    if (last_year != first_year) name += "–" + std::to_string(last_year);
-    TextLine(head, "X-WR-CALNAME", name);
+    std::string name;
+    Cat(name, {"Славянское летоисчисление ", Number(first_year)});
+    if (last_year != first_year) Cat(name, {"–", Number(last_year)});
+    EventWriter(head, {}).Property("X-WR-CALNAME", name, true);
     if (!sink(head)) return false;
 
     const std::string stamp = IcsStamp(options.stamp);
@@ -244,9 +278,16 @@ bool WriteCalendarIcs(int first_year, int last_year, const IcsOptions& options,
     return sink("END:VCALENDAR\r\n");
 }
 
+}  // namespace
+
+bool WriteCalendarIcs(int first_year, int last_year, const IcsOptions& options,
+                      const std::function<bool(std::string_view)>& sink) {
+    return WriteIcs(first_year, last_year, options, sink);
+}
+
 std::string CalendarIcs(int first_year, int last_year, const IcsOptions& options) {
     std::string out;
-    WriteCalendarIcs(first_year, last_year, options, [&out](std::string_view piece) {
+    WriteIcs(first_year, last_year, options, [&out](std::string_view piece) {
         out.append(piece);
         return true;
     });

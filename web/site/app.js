@@ -8,6 +8,7 @@
 // address) goes through vz_parse; a date goes through vz_read, and the reading
 // replaces the one on screen. Invalid text leaves the reading as it was.
 
+import { CalendarView } from './calendar.js';
 import createVurizazo from './vurizazo.js';
 
 // The module is fetched and compiled while the page is still being read: the
@@ -130,6 +131,7 @@ const fieldNodes = new Map(FIELDS.map((field) => [field, result.querySelector(`[
 const textNodes = new Map(TEXT_KEYS.map((key) => [key, result.querySelector(`[data-text="${key}"]`)]));
 
 let core = null;
+let calendar = null;       // the month view (calendar.js)
 let shown = null;          // {day, month, year} of the reading on screen
 let editing = false;       // the address entry of this round of typing exists
 
@@ -161,6 +163,7 @@ function render(date) {
     put($('#when'), typedForm(date));
     showName();
     result.hidden = false;
+    calendar.readingShown(date);
     const hall = reading.hall_name ? `, Чертог ${reading.hall_name}` : '';
     status.textContent = `${typedForm(date)}: лето ${reading.smzh_year} от С.М.З.Х., `
         + `месяц ${reading.month_name ?? reading.month}, четверть ${reading.quarter}, `
@@ -227,6 +230,7 @@ function followAddress() {
     addressTimer = 0;
     addressPush = false;
     editing = false;
+    if (calendar.follow(location.hash)) return;
     const address = readAddress() ?? { text: null, name: '' };
     nameField.value = address.name;
     if (address.text === null) {
@@ -313,7 +317,14 @@ function failed(reason) {
 
 async function start() {
     try {
-        core = makeCore(await corePromise);
+        const module = await corePromise;
+        core = makeCore(module);
+        calendar = new CalendarView(module, {
+            firstYear: core.firstYear,
+            lastYear: core.lastYear,
+            readingAddress: addressFor,
+            readingDate: () => shown,
+        });
     } catch (reason) {
         failed(reason);
     }

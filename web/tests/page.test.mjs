@@ -13,6 +13,7 @@ import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
+import { CALENDAR_CASES } from './calendar.cases.mjs';
 import { CASES, REFERENCE_DATES } from './cases.mjs';
 import { ENGINES, launchEngine } from './engines.mjs';
 import { cliReadings, openPage, startServer } from './harness.mjs';
@@ -53,7 +54,7 @@ for (const name of engines) {
             await server?.close();
         });
 
-        for (const c of CASES) {
+        for (const c of [...CASES, ...CALENDAR_CASES]) {
             const lacking = c.needs ?? null;
             test(`${c.group}: ${c.name}`, async (context) => {
                 if (lacking && !engine.can.has(lacking)) {
