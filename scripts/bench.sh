@@ -13,7 +13,7 @@ build=${BUILD_DIR:-$root/build/bench}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DVURIZAZO_SANITIZE=OFF >/dev/null
-cmake --build "$build" --target bench_reckoning bench_window bench_startup bench_cli bench_json_writers
+cmake --build "$build" --target bench_reckoning bench_window bench_startup bench_cli bench_json_writers bench_calendar
 
 export LC_ALL=C.UTF-8
 runtime=$(mktemp -d)
@@ -25,6 +25,7 @@ echo "== machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d
 echo "== $(date -u '+%Y-%m-%d %H:%M UTC'), load average $(cut -d' ' -f1-3 /proc/loadavg)"
 "$bench/bench_reckoning"
 "$bench/bench_cli" 200
+"$bench/bench_calendar" 200
 "$bench/bench_json_writers"
 QT_QPA_PLATFORM=offscreen "$bench/bench_window" click
 QT_QPA_PLATFORM=offscreen "$bench/bench_window" memory
@@ -36,3 +37,5 @@ xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb "$bench/bench_wi
 BUILD_DIR="$build/web-emscripten" "$root/scripts/build-web.sh" >/dev/null
 (cd "$root/web/tests" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 VURIZAZO_WEB_SITE="$build/web-emscripten/site" node "$root/web/tests/bench.mjs"
+# The month view after a click, and the .ics made in the page (web/tests/bench-calendar.mjs).
+VURIZAZO_WEB_SITE="$build/web-emscripten/site" node "$root/web/tests/bench-calendar.mjs"

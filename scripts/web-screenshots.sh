@@ -1,7 +1,8 @@
 #!/bin/sh
 # Pictures of the web page at 360, 768 and 1280 pixels wide, for the README:
-# builds the site, then runs the browser test of the three widths with its
-# pictures going to docs/web-360.png, docs/web-768.png and docs/web-1280.png.
+# builds the site, then runs the browser tests of the widths with their
+# pictures going to docs/web-360.png, docs/web-768.png and docs/web-1280.png,
+# and the month view's to docs/web-calendar-360.png and docs/web-calendar-1280.png.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build/web}
