@@ -281,7 +281,7 @@ int Run(int argc, char** argv) {
         "  vurizazo-cli [--name NAME] [--json|--csv] --raw D M Y\n"
         "  vurizazo-cli --batch [FILE|-] --json|--csv           a date, or name,date, a line\n"
         "  vurizazo-cli calendar [YEAR] [--json|--csv]          every day of a Gregorian year\n"
-        "  vurizazo-cli calendar [YEAR|FIRST..LAST] --ics [--ics-days]   the same as iCalendar\n"
+        "  vurizazo-cli calendar [YEAR|FIRST..LAST] --ics [--ics-days]  as iCalendar\n"
         "\n"
         "DATE is DD.MM.YYYY or YYYY-MM-DD with a year from 1 to 9999.\n"
         "Exit status: 0 all answered; 1 a date, a year or a batch line could not be read\n"
@@ -303,10 +303,9 @@ int Run(int argc, char** argv) {
         ->type_name("INT");
 
     CLI::App* calendar = app.add_subcommand("calendar", "Every day of a Gregorian year in the old reckoning");
-    calendar->add_option("YEAR", o.year,
-                         "The Gregorian year, 1 to 9999 (default: this year); with --ics also a range FIRST..LAST");
-    calendar->add_flag("--ics", o.ics, "Write iCalendar (RFC 5545): the months, halls and new years as all-day events");
-    calendar->add_flag("--ics-days", o.ics_days, "With --ics, also one event for every day (implies --ics)");
+    calendar->add_option("YEAR", o.year, "The Gregorian year, 1 to 9999 (default: this year); FIRST..LAST with --ics");
+    calendar->add_flag("--ics", o.ics, "Write iCalendar (RFC 5545) for a calendar program");
+    calendar->add_flag("--ics-days", o.ics_days, "As --ics, with an event for every day too");
     calendar->footer("For each day: the month, day, quarter, day of the quarter and heavenly hall of the\n"
                      "old year; then the spans, the first and last day of each month and each hall.\n"
                      "--json or --csv, before or after calendar, writes JSON or CSV; --ics writes one\n"
