@@ -195,7 +195,13 @@ int RunBatch(const Options& o) {
             }
             out.clear();
         }
-        return read(fd, buffer, size);
+        ssize_t got;
+        // An input left non-blocking by whoever opened it is waited for, not taken for a failure.
+        while ((got = read(fd, buffer, size)) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd ready{fd, POLLIN, 0};
+            poll(&ready, 1, -1);
+        }
+        return got;
     });
 
     long number = 0, failed = 0, answered = 0;

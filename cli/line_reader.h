@@ -4,9 +4,9 @@
 //
 // A line ends at LF, CRLF or a lone CR (as old Macintosh CSV files have them),
 // or at the end of the input. A line longer than the limit is reported as soon
-// as the limit is passed, and the rest of it is skipped unread. Only a source
-// that reports the end of its input ends the lines; a failed read is reported
-// with its errno, never taken for the end.
+// as the limit is passed, and the rest of it is read past without being kept.
+// Only a source that reports the end of its input ends the lines; a failed read
+// is reported with its errno, never taken for the end.
 
 #include <cstddef>
 #include <functional>

@@ -297,6 +297,7 @@ class HostileInput(unittest.TestCase):
     def test_endless_input_in_bounded_memory(self):
         # /dev/zero is one line that never ends: reported once, read on in the
         # same few pages until the program is stopped.
+        # The sanitizers' own tables take about 12 MB more.
         limit_mb = 64 if os.environ.get("VURIZAZO_SANITIZE") == "ON" else 16
         with tempfile.TemporaryFile() as errors:
             process = subprocess.Popen([CLI, "--batch", "/dev/zero", "--csv"], stdout=subprocess.DEVNULL, stderr=errors)
@@ -347,6 +348,22 @@ class HostileInput(unittest.TestCase):
                 self.assertEqual((process.returncode, errors, rest), (0, b"", b""))
                 if fmt == "--json":
                     self.assertEqual([json.loads(line)["line"] for line in got.splitlines()], [1, 2, 3])
+
+    def test_an_input_left_non_blocking_is_waited_for(self):
+        read_end, write_end = os.pipe()
+        os.set_blocking(read_end, False)
+        process = subprocess.Popen([CLI, "--batch", "--json"], stdin=read_end, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        os.close(read_end)
+        try:
+            for date in (b"15.03.1988\n", b"16.03.1988\n"):
+                time.sleep(0.2)   # the program finds the pipe empty
+                os.write(write_end, date)
+        finally:
+            os.close(write_end)
+        out, errors = process.communicate(timeout=60)
+        self.assertEqual((process.returncode, errors), (0, b""))
+        self.assertEqual(len(out.splitlines()), 2)
 
 
 if __name__ == "__main__":
