@@ -62,13 +62,11 @@ for (const name of engines) {
                 }
                 const pages = [];
                 const servers = [];
-                const firstRequest = server.requests.length;
                 const folder = process.env.VURIZAZO_WEB_SCREENSHOTS;
                 const t = {
                     engine,
                     url: server.url,
                     reference,
-                    requests: () => server.requests.slice(firstRequest),
                     async open(hash, options) {
                         const page = await openPage(engine, `${server.url}${hash}`, options);
                         pages.push(page);
