@@ -547,20 +547,40 @@ export const CASES = [
     },
     {
         group: 'the app',
-        name: 'nothing on screen moves when the reading arrives',
+        name: 'nothing on screen moves while the page loads and the reading arrives',
         needs: 'layout-shift',
         async run(t) {
-            // The windows of Lighthouse's desktop and mobile presets.
+            // First visits (a fresh profile each, nothing kept), in the windows
+            // of Lighthouse's desktop and mobile presets; a shift can depend
+            // on how the page's bytes happen to arrive, so each is loaded a
+            // few times.
             for (const [width, height] of [[1350, 940], [412, 823]]) {
-                const page = await t.open('', { width, height });
-                const shifts = await page.evaluate(() => new Promise((resolve) => {
-                    new PerformanceObserver((list) => resolve(list.getEntries().map((e) => e.value)))
-                        .observe({ type: 'layout-shift', buffered: true });
-                    setTimeout(() => resolve([]), 500);
-                }));
-                const total = shifts.reduce((a, b) => a + b, 0);
-                assert.ok(total <= 0.01, `${width} × ${height}: layout shift ${total}`);
-                await page.close();
+                for (let i = 0; i < 4; i += 1) {
+                    const context = await t.engine.browser.createBrowserContext();
+                    try {
+                        const page = await context.newPage();
+                        await page.setViewport({ width, height });
+                        await page.evaluateOnNewDocument(() => {
+                            window.shifts = [];
+                            new PerformanceObserver((list) => {
+                                for (const entry of list.getEntries()) {
+                                    window.shifts.push(`${entry.value.toFixed(4)}: ${entry.sources
+                                        .map((s) => `${s.node?.nodeName}.${s.node?.className}`).join(', ')}`);
+                                }
+                            }).observe({ type: 'layout-shift', buffered: true });
+                            // Frames from the very start, as a visible tab draws them.
+                            const tick = () => { if (!window.vzStop) requestAnimationFrame(tick); };
+                            requestAnimationFrame(tick);
+                        });
+                        await page.goto(`${t.url}#1988-03-15`, { waitUntil: 'load' });
+                        await page.waitForFunction(() => performance.getEntriesByName('vurizazo-first-reading').length > 0);
+                        await page.evaluate(() => new Promise((resolve) => { setTimeout(resolve, 300); }));
+                        const shifts = await page.evaluate(() => { window.vzStop = true; return window.shifts; });
+                        assert.deepEqual(shifts, [], `${width} × ${height}, load ${i + 1}`);
+                    } finally {
+                        await context.close();
+                    }
+                }
             }
         },
     },
