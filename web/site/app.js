@@ -91,17 +91,20 @@ function makeCore(module) {
 // ---- formatting ----------------------------------------------------------------
 
 const pad = (n, width) => String(n).padStart(width, '0');
-const capName = (text) => {
-    if (text.length <= NAME_LIMIT) return text;
-    const cut = text.slice(0, NAME_LIMIT);
-    return /[\uD800-\uDBFF]$/.test(cut) ? cut.slice(0, -1) : cut;
-};
+// The first `limit` UTF-16 units of text, never ending inside a character.
+const cut = (text, limit) => (text.length <= limit ? text : text.slice(0, limit).replace(/[\uD800-\uDBFF]$/, ''));
+const capName = (text) => cut(text, NAME_LIMIT);
 const typedForm = (d) => `${pad(d.day, 2)}.${pad(d.month, 2)}.${pad(d.year, 4)}`;
 const isoForm = (d) => `${pad(d.year, 4)}-${pad(d.month, 2)}-${pad(d.day, 2)}`;
 const sameDate = (a, b) => a && b && a.day === b.day && a.month === b.month && a.year === b.year;
 
+// A message quotes at most this much of what was typed or came in the
+// address: a pasted or linked page of text would cost seconds to lay out.
+const QUOTE_LIMIT = 60;
+
 function dateMessage(error, text, core) {
-    const shown = text.trim();
+    const trimmed = text.trim();
+    const shown = trimmed.length > QUOTE_LIMIT ? `${cut(trimmed, QUOTE_LIMIT)}…` : trimmed;
     switch (error) {
     case DateError.NoSuchDay:
         return `Такого дня нет в календаре: ${shown}. Проверьте день и месяц.`;

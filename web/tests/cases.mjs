@@ -367,6 +367,20 @@ export const CASES = [
             assert.match(found.error, /<script>window\.injected=1<\/script>/);
         },
     },
+    {
+        group: 'bad input',
+        name: 'a 100 kB bad date in the address is quoted short in its message',
+        async run(t) {
+            const page = await t.open('#1988-03-15');
+            const long = '9'.repeat(100 * 1024);
+            await page.evaluate((hash) => { location.hash = hash; }, `#${long}`);
+            await page.waitFor(() => !document.querySelector('#date-error').hidden);
+            const shown = await pageReading(page);
+            assert.equal(shown.error, `Адрес страницы: «${'9'.repeat(60)}…» — не дата. `
+                + 'Введите её в виде ДД.ММ.ГГГГ, например 15.03.1988.');
+            assertSameReading(shown, t.reference('1988-03-15'), 'the reading stays');
+        },
+    },
 
     // ---- name and reading ----------------------------------------------------
     {
