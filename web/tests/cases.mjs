@@ -10,6 +10,7 @@
 //                                  its first reading shown; closed after the case
 //   t.url                          the site's address
 //   t.engine                       {name, version, can} (engines.mjs)
+//   t.note(text)                   a line in the test's report
 //   t.reference(iso)               vurizazo-cli's reading of that date
 //   t.startServer(folder)          a server of the case's own (own origin, so
 //                                  its service worker and caches are its own);
@@ -376,6 +377,7 @@ export const CASES = [
             await page.evaluate((hash) => { location.hash = hash; }, `#${long}`);
             await page.waitFor(() => !document.querySelector('#date-error').hidden);
             const shown = await pageReading(page);
+            assert.ok(shown.error.length < 200, `a message of ${shown.error.length} characters`);
             assert.equal(shown.error, `Адрес страницы: «${'9'.repeat(60)}…» — не дата. `
                 + 'Введите её в виде ДД.ММ.ГГГГ, например 15.03.1988.');
             assertSameReading(shown, t.reference('1988-03-15'), 'the reading stays');
@@ -454,6 +456,7 @@ export const CASES = [
                 visible: document.querySelector('#share-note').getBoundingClientRect().height > 0,
             }));
             assert.ok(note.visible, 'the note is on screen');
+            t.note(note.copied.length ? 'copied to the clipboard' : 'no clipboard for the page: the address shown');
             if (note.copied.length) {
                 assert.deepEqual(note.copied, [expected], 'the address copied');
                 assert.match(note.text, /скопирован/);

@@ -83,6 +83,7 @@ for (const name of engines) {
                             await page.screenshot(path.join(folder, file));
                         }
                         : null,
+                    note: (text) => context.diagnostic(`${name}: ${text}`),
                     track(page) {
                         pages.push(page);
                         return page;
