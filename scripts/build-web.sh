@@ -1,9 +1,9 @@
 #!/bin/sh
 # Builds the web page: the core compiled to WebAssembly with emscripten, the
 # page's own files and its icons, into one folder that any static host can
-# serve as it is (build/web/site, or $BUILD_DIR/site); then writes the service
-# worker with the hash of that build and the precompressed files
-# (scripts/finish-web-site.sh).
+# serve as it is (build/web/site, or $BUILD_DIR/site). The last step of the
+# build writes the service worker with the hash of that build and the
+# precompressed files (scripts/finish-web-site.sh).
 #
 #   scripts/build-web.sh               into build/web
 #   BUILD_DIR=folder scripts/build-web.sh
@@ -20,5 +20,4 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
 cmake --build "$build" -j "$jobs" --target web_site
-"$root/scripts/finish-web-site.sh" "$build/site" >/dev/null
 echo "$build/site"

@@ -1,7 +1,7 @@
 #!/bin/sh
-# Finishes a built web site for publishing (scripts/build-web.sh runs it on the
-# folder it builds; the browser tests run it on a changed copy, as a second
-# build):
+# Finishes a built web site for publishing (the last step of the web_site
+# target, which scripts/build-web.sh builds; the browser tests run it on a
+# changed copy, as a second build):
 # - writes the service worker, sw.js, from web/site/sw.js with the list of the
 #   site's files and a cache name made of a hash of their contents (and of the
 #   worker's own text), so that every new build is taken up by the browsers
