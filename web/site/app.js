@@ -360,9 +360,10 @@ function hideShareNote() {
     shareNote.textContent = '';
 }
 
-// The worker is registered once the page is loaded, so that it never competes
-// with the first reading; where it cannot be (a private window, an old
-// browser) the page works as before, only not without a network.
+// The worker is registered once the first reading is on screen and the page
+// has loaded, so that fetching the site into its cache never competes with
+// them; where it cannot be (a private window, an old browser) the page works
+// as before, only not without a network.
 function registerWorker() {
     if (!('serviceWorker' in navigator)) return;
     const register = () => { navigator.serviceWorker.register('sw.js').catch(() => {}); };
@@ -389,7 +390,10 @@ async function start() {
         failed(reason);
     }
     followAddress();
-    requestAnimationFrame(() => performance.mark('vurizazo-first-reading'));
+    requestAnimationFrame(() => {
+        performance.mark('vurizazo-first-reading');
+        registerWorker();
+    });
 
     dateField.addEventListener('input', (event) => { hideShareNote(); takeDate(false, event); });
     dateField.addEventListener('change', () => takeDate(true));
@@ -409,7 +413,6 @@ async function start() {
     $('#share').addEventListener('click', shareReading);
     window.addEventListener('hashchange', followAddress);
     window.addEventListener('popstate', followAddress);
-    registerWorker();
 }
 
 start();
