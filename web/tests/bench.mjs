@@ -237,42 +237,48 @@ async function offlineReload(browser) {
 // added after it just after); and on the clock, from setting the address to
 // the next frame. Then loads of such an address to the first reading.
 async function longName(browser, url) {
-    const name = encodeURIComponent(`Иван ${'x'.repeat(100 * 1024)}`);
     const page = await browser.newPage();
     await page.setViewport({ width: 1280, height: 900 });
     await page.goto(`${url}#1988-03-15`, { waitUntil: 'load' });
     await page.waitForFunction(() => performance.getEntriesByName('vurizazo-first-reading').length > 0);
-    const work = [];
-    const clock = [];
-    for (let i = 0; i < LOADS; i += 1) {
-        const [handler, frame] = await page.evaluate((n, day) => new Promise((resolve) => {
-            const start = performance.now();
-            let begun = 0;
-            window.addEventListener('hashchange', () => { begun = performance.now(); }, { once: true, capture: true });
-            window.addEventListener('hashchange', () => {
-                void document.body.offsetHeight;
-                const done = performance.now() - begun;
-                requestAnimationFrame(() => resolve([done, performance.now() - start]));
-            }, { once: true });
-            location.hash = `#1988-03-${day}&name=${n}`;
-        }), name, String(10 + (i % 2)));
-        work.push(handler);
-        clock.push(frame);
-    }
-    const shown = await page.$eval('#who', (e) => e.textContent.length);
-    const loads = [];
-    for (let i = 0; i < 5; i += 1) {
-        await page.goto('about:blank');
-        await page.goto(`${url}#1988-03-15&name=${name}`, { waitUntil: 'load' });
-        await page.waitForFunction(() => performance.getEntriesByName('vurizazo-first-reading').length > 0);
-        loads.push(await page.evaluate(() => performance.getEntriesByName('vurizazo-first-reading')[0].startTime));
-    }
+    // The same steps with a short name tell what the long address itself costs.
+    const measure = async (name) => {
+        const work = [];
+        const clock = [];
+        for (let i = 0; i < LOADS; i += 1) {
+            const [handler, frame] = await page.evaluate((n, day) => new Promise((resolve) => {
+                const start = performance.now();
+                let begun = 0;
+                window.addEventListener('hashchange', () => { begun = performance.now(); }, { once: true, capture: true });
+                window.addEventListener('hashchange', () => {
+                    void document.body.offsetHeight;
+                    const done = performance.now() - begun;
+                    requestAnimationFrame(() => resolve([done, performance.now() - start]));
+                }, { once: true });
+                location.hash = `#1988-03-${day}&name=${n}`;
+            }), name, String(10 + (i % 2)));
+            work.push(handler);
+            clock.push(frame);
+        }
+        const shown = await page.$eval('#who', (e) => e.textContent.length);
+        const loads = [];
+        for (let i = 0; i < 5; i += 1) {
+            await page.goto('about:blank');
+            await page.goto(`${url}#1988-03-15&name=${name}`, { waitUntil: 'load' });
+            await page.waitForFunction(() => performance.getEntriesByName('vurizazo-first-reading').length > 0);
+            loads.push(await page.evaluate(() => performance.getEntriesByName('vurizazo-first-reading')[0].startTime));
+        }
+        return { work: median(work), clock: median(clock), load: median(loads), shown };
+    };
+    const long = await measure(encodeURIComponent(`Иван ${'x'.repeat(100 * 1024)}`));
+    const short = await measure(encodeURIComponent('Иван Петров'));
     await page.close();
-    const m = median(work);
-    console.log(`web  100 kB name in the address, settled on an open page: the page's work median ${m.toFixed(2)} ms `
-        + `of ${LOADS}, on the clock to the next frame ${median(clock).toFixed(1)} ms (name shown: ${shown} characters); `
-        + `a load of such an address to the first reading: median ${median(loads).toFixed(1)} ms`
-        + `  (target <= 50 ms: ${verdict(median(clock) <= 50)})`);
+    console.log(`web  100 kB name in the address, settled on an open page: the page's work median ${long.work.toFixed(2)} ms `
+        + `of ${LOADS} (name shown: ${long.shown} characters), on the clock to the next frame ${long.clock.toFixed(1)} ms; `
+        + `a load of such an address to the first reading: median ${long.load.toFixed(1)} ms`
+        + `  (target <= 50 ms: ${verdict(long.clock <= 50)})`);
+    console.log(`web  the same with an 11-character name: the page's work ${short.work.toFixed(2)} ms, `
+        + `on the clock ${short.clock.toFixed(1)} ms; a load ${short.load.toFixed(1)} ms`);
 }
 
 // Lighthouse from its own pinned folder (web/tests/lighthouse), if installed,

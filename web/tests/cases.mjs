@@ -17,11 +17,14 @@
 //                                  t.track(page) closes a page opened on it
 //                                  (engine.newPage, page.goto) after the case
 // A page has goto, reload, back, forward, evaluate(fn, ...args), waitFor(fn,
-// args), addScript(source), click, type, press, selectAll, errors, title, url;
-// with the helpers of
-// harness.mjs (typeDate, pageReading, waitForHash). A case that needs what
-// only some engines do names it in `needs` ('print', 'devtools',
-// 'layout-shift'); the others report it as skipped, with the reason.
+// args), addScript(source), click, type, press, selectAll, errors, title, url,
+// and the helpers of harness.mjs work on it (typeDate, pageReading,
+// waitForHash). Dates a case compares go through t.reference; list them in
+// REFERENCE_DATES below so that vurizazo-cli is asked once. A case that needs
+// what only some engines do names it in `needs` ('print', 'devtools',
+// 'layout-shift'); the others report it as skipped, with the reason. Keep
+// to the page interface otherwise, so that the case means the same in every
+// engine.
 
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -85,7 +88,7 @@ export const DATES = [
 ];
 
 // Every date the cases ask vurizazo-cli about.
-export const REFERENCE_DATES = [...DATES.map((d) => d.iso), '1950-06-01', todayIso()];
+export const REFERENCE_DATES = [...DATES.map((d) => d.iso), '1950-06-01', '1991-01-01', todayIso()];
 
 // The page shows exactly the reference's numbers and texts; where the reference
 // has no text, the page shows a note in its place, never a blank, and the note
