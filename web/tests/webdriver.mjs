@@ -269,6 +269,7 @@ export async function launchWebKit() {
             async newPage({ width = 1280, height = 900 } = {}) {
                 const { handle } = await session.send('POST', '/window/new', { type: 'window' });
                 await session.send('POST', '/window', { handle });
+                // The window is as wide as its page, and 38 pixels taller.
                 await session.send('POST', '/window/rect',
                     { width: Math.max(width, engine.minimumWidth), height: height + 38 });
                 const page = new WebKitPage(engine, session, handle, { width, height });
