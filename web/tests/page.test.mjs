@@ -41,11 +41,16 @@ for (const name of engines) {
     describe(name, () => {
         let engine;
         let server;
+        let missing = null;   // why the engine did not start: every case fails with it
 
         before(async () => {
             server = await startServer();
-            engine = await launchEngine(name);
-            console.log(`# ${name}: ${engine.version}`);
+            try {
+                engine = await launchEngine(name);
+                console.log(`# ${name}: ${engine.version}`);
+            } catch (error) {
+                missing = error;
+            }
         });
 
         after(async () => {
@@ -56,6 +61,7 @@ for (const name of engines) {
         for (const c of CASES) {
             const lacking = c.needs ?? null;
             test(`${c.group}: ${c.name}`, async (context) => {
+                if (missing) throw missing;
                 if (lacking && !engine.can.has(lacking)) {
                     context.skip(`${name}: ${WHAT_IT_LACKS[lacking] ?? lacking}`);
                     return;
