@@ -7,5 +7,5 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build/web}
 BUILD_DIR="$build" "$root/scripts/build-web.sh" >/dev/null
 (cd "$root/web/tests" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
-VURIZAZO_WEB_SITE="$build/site" VURIZAZO_WEB_SCREENSHOTS="$root/docs" \
+VURIZAZO_WEB_SITE="$build/site" VURIZAZO_WEB_SCREENSHOTS="$root/docs" VURIZAZO_ENGINES=chromium \
     node --test --test-name-pattern='horizontal scrolling' "$root/web/tests/page.test.mjs"

@@ -1,20 +1,17 @@
 // What the browser tests and the benchmark share: a static server for the built
-// site on 127.0.0.1, Debian's Chromium driven through puppeteer-core, the
-// reference readings of vurizazo-cli, and the reading as the page shows it.
+// site on 127.0.0.1, the reference readings of vurizazo-cli, and the page as a
+// person meets it (its reading, typing a date), through any of the three
+// engines of engines.mjs.
 //
 // Environment:
 //   VURIZAZO_WEB_SITE   the built site (build/web/site by default)
 //   VURIZAZO_CLI        the vurizazo-cli program whose --json the page must match
-//   VURIZAZO_CHROMIUM   the browser (/usr/bin/chromium by default)
+//   VURIZAZO_CHROMIUM, VURIZAZO_FIREFOX   the browsers (Debian's by default)
 
 import { fork, spawnSync } from 'node:child_process';
 import { once } from 'node:events';
-import { mkdtemp, rm } from 'node:fs/promises';
-import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-
-import puppeteer from 'puppeteer-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const sourceRoot = path.resolve(here, '../..');
@@ -22,16 +19,22 @@ export const siteDir = path.resolve(process.env.VURIZAZO_WEB_SITE || path.join(s
 
 // ---- the static server ----------------------------------------------------------
 
-// Serves root (server.mjs) on 127.0.0.1 at a free port, in a process of its own
-// so that the browser's traffic does not wait on this one. Every requested path
-// is kept in `requests`, so that a test can tell what the page asked for.
-export async function startServer(root = siteDir) {
-    const child = fork(path.join(here, 'server.mjs'), [root], { stdio: ['ignore', 'inherit', 'inherit', 'ipc'] });
+// Serves root (server.mjs) on 127.0.0.1 at a free port (or the port given), in
+// a process of its own so that the browser's traffic does not wait on this
+// one. Every answered request is kept in `requests` ({url, status}), so that a
+// test can tell what the page asked for. serve(folder) swaps the site for
+// another build at the same address; close() stops the server, as if the
+// network were gone.
+export async function startServer(root = siteDir, { port = 0 } = {}) {
+    const child = fork(path.join(here, 'server.mjs'), [root, String(port)],
+        { stdio: ['ignore', 'inherit', 'inherit', 'ipc'] });
     const requests = [];
+    let served = null;
     const url = await new Promise((resolve, reject) => {
         child.on('message', (message) => {
             if (message.url) resolve(message.url);
             if (message.request) requests.push(message.request);
+            if (message.served) served?.();
         });
         child.once('error', reject);
         child.once('exit', (code) => reject(new Error(`the static server exited with ${code}`)));
@@ -39,6 +42,10 @@ export async function startServer(root = siteDir) {
     return {
         url,
         requests,
+        serve: (folder) => new Promise((resolve) => {
+            served = resolve;
+            child.send({ serve: folder });
+        }),
         close: async () => {
             if (child.exitCode !== null) return;
             const exited = once(child, 'exit');
@@ -46,30 +53,6 @@ export async function startServer(root = siteDir) {
             await exited;
         },
     };
-}
-
-// ---- the browser --------------------------------------------------------------
-
-// Debian's Chromium, headless, with a fresh profile and everything that would
-// reach the network on its own switched off (CI has no network, and runs as root).
-export async function launchBrowser() {
-    const profile = await mkdtemp(path.join(os.tmpdir(), 'vurizazo-chromium-'));
-    const browser = await puppeteer.launch({
-        executablePath: process.env.VURIZAZO_CHROMIUM || '/usr/bin/chromium',
-        headless: true,
-        userDataDir: profile,
-        args: [
-            '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-            '--disable-background-networking', '--disable-component-update', '--disable-sync',
-            '--disable-dev-shm-usage', '--lang=ru-RU', '--font-render-hinting=none',
-        ],
-    });
-    const close = browser.close.bind(browser);
-    browser.close = async () => {
-        await close();
-        await rm(profile, { recursive: true, force: true });
-    };
-    return browser;
 }
 
 // ---- the reference: vurizazo-cli --json ---------------------------------------
@@ -123,46 +106,49 @@ export function pageReading(page) {
             texts[element.dataset.text] = absent ? null : element.textContent;
             if (absent) notes[element.dataset.text] = element.textContent;
         }
+        const error = document.querySelector('#date-error');
         return {
             numbers,
             texts,
             notes,
             when: document.querySelector('#when').textContent,
             who: document.querySelector('#who').textContent,
-            error: document.querySelector('#date-error').hidden ? null : document.querySelector('#date-error').textContent,
+            error: error.hidden ? null : error.textContent,
             status: document.querySelector('#status').textContent,
         };
     });
 }
 
-// Opens the page and waits for its first reading.
-export async function openPage(browser, url, { width = 1280, height = 900 } = {}) {
-    const page = await browser.newPage();
-    await page.setViewport({ width, height });
-    await page.goto(url, { waitUntil: 'load' });
-    await waitForReading(page);
-    return page;
+export function waitForReading(page) {
+    return page.waitFor(() => performance.getEntriesByName('vurizazo-first-reading').length > 0, [],
+        { timeout: 15000 });
 }
 
-export function waitForReading(page) {
-    return page.waitForFunction(() => performance.getEntriesByName('vurizazo-first-reading').length > 0);
+// Opens the page in a new tab (window) of the engine and waits for its first reading.
+export async function openPage(engine, url, { width = 1280, height = 900 } = {}) {
+    const page = await engine.newPage({ width, height });
+    await page.goto(url);
+    await waitForReading(page);
+    return page;
 }
 
 // Types a date into the date field as a person would: click the field, select
 // what it holds, type, press Enter.
 export async function typeDate(page, text) {
     await page.click('#date');
-    await page.keyboard.down('Control');
-    await page.keyboard.press('KeyA');
-    await page.keyboard.up('Control');
-    if (text === '') await page.keyboard.press('Backspace');
-    else await page.keyboard.type(text);
-    await page.keyboard.press('Enter');
+    await page.selectAll();
+    if (text === '') await page.press('Backspace');
+    else await page.type(text);
+    await page.press('Enter');
 }
 
 // The address follows a new reading a moment after it is shown.
 export function waitForHash(page, hash) {
-    return page.waitForFunction((expected) => location.hash === expected, { timeout: 5000 }, hash);
+    return page.waitFor((expected) => location.hash === expected, [hash]);
+}
+
+export function fieldValue(page, selector) {
+    return page.evaluate((s) => document.querySelector(s).value, selector);
 }
 
 // Today in the local calendar, as the page reads it.

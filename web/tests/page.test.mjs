@@ -1,447 +1,107 @@
-// The web page in a real browser: Debian's Chromium, headless, on the built site
-// served from 127.0.0.1. Readings are compared with vurizazo-cli --json for the
-// same dates; the address, bad input, layout, print and accessibility are
-// checked as a person (or a screen reader) would meet them.
+// Runs the table of cases (cases.mjs) in each browser engine, on the built site
+// served from 127.0.0.1: one suite per engine, one test per case.
 //
 //   VURIZAZO_CLI=build/.../vurizazo-cli node --test web/tests/page.test.mjs
+//   VURIZAZO_ENGINES=firefox,webkit ...   only these engines (all three by default)
 //
-// VURIZAZO_WEB_SCREENSHOTS names a folder for the pictures of the three widths
-// (scripts/web-screenshots.sh points it at docs/).
+// An engine that is not installed fails its suite; nothing is skipped for it.
+// A case that needs what an engine cannot do is reported as skipped, with the
+// reason. VURIZAZO_WEB_SCREENSHOTS names a folder for Chromium's pictures of
+// the three widths (scripts/web-screenshots.sh points it at docs/).
 
-import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
-import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
-import { createRequire } from 'node:module';
-import os from 'node:os';
+import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import {
-    cliReadings, expectedFromCli, isoToTyped, launchBrowser, openPage, pageReading, siteDir, startServer,
-    todayIso, typeDate, waitForHash,
-} from './harness.mjs';
+import { CASES, REFERENCE_DATES } from './cases.mjs';
+import { ENGINES, launchEngine } from './engines.mjs';
+import { cliReadings, openPage, startServer } from './harness.mjs';
 
-// Dates as a person types them, with the ISO date vurizazo-cli is asked for.
-const DATES = [
-    // 21 and 22 September: the new year of the old reckoning, and the edges of
-    // the 144-year circle (22.09.1868 to 21.09.2012)
-    { typed: '21.09.1868', iso: '1868-09-21', row: 'day before the circle' },
-    { typed: '22.09.1868', iso: '1868-09-22', row: 'first day of the circle, 41st day of month 9' },
-    { typed: '21.09.1950', iso: '1950-09-21', row: '21 September inside the circle' },
-    { typed: '22.09.1950', iso: '1950-09-22', row: '22 September inside the circle' },
-    { typed: '22.09.1871', iso: '1871-09-22', row: '22 September, a 42nd day' },
-    { typed: '21.09.1988', iso: '1988-09-21', row: '21 September, a 42nd day' },
-    { typed: '21.09.2012', iso: '2012-09-21', row: 'last day of the circle' },
-    { typed: '22.09.2012', iso: '2012-09-22', row: 'first day after the circle' },
-    // the 41st day of months other than the ninth
-    { typed: '10.12.1883', iso: '1883-12-10', row: '41st day of month 2' },
-    { typed: '1.3.1884', iso: '1884-03-01', row: '41st day of month 4, typed with one-digit day and month' },
-    { typed: '11.04.1975', iso: '1975-04-11', row: '41st day of month 5' },
-    // all nine months, typed both ways
-    { typed: '21.09.1990', iso: '1990-09-21', row: 'month 1' },
-    { typed: '1990-11-01', iso: '1990-11-01', row: 'month 2, typed as ISO 8601' },
-    { typed: '01.01.1990', iso: '1990-01-01', row: 'month 3' },
-    { typed: '21.01.1990', iso: '1990-01-21', row: 'month 4' },
-    { typed: '15.03.1988', iso: '1988-03-15', row: 'month 5' },
-    { typed: '12.04.1990', iso: '1990-04-12', row: 'month 6' },
-    { typed: '22.05.1990', iso: '1990-05-22', row: 'month 7' },
-    { typed: '02.07.1990', iso: '1990-07-02', row: 'month 8' },
-    { typed: '11.08.1990', iso: '1990-08-11', row: 'month 9' },
-    // all sixteen halls (halls 2, 3, 5, 6, 9 and 1 come with rows above)
-    { typed: '28.08.1990', iso: '1990-08-28', row: 'hall 1' },
-    { typed: '12.10.1990', iso: '1990-10-12', row: 'hall 3' },
-    { typed: '04.11.1990', iso: '1990-11-04', row: 'hall 4' },
-    { typed: '25.11.1990', iso: '1990-11-25', row: 'hall 5' },
-    { typed: '08.01.1990', iso: '1990-01-08', row: 'hall 7' },
-    { typed: '01.02.1990', iso: '1990-02-01', row: 'hall 8' },
-    { typed: '26.02.1990', iso: '1990-02-26', row: 'hall 9' },
-    { typed: '23.03.1990', iso: '1990-03-23', row: 'hall 10' },
-    { typed: '15.04.1990', iso: '1990-04-15', row: 'hall 11' },
-    { typed: '07.05.1990', iso: '1990-05-07', row: 'hall 12' },
-    { typed: '30.05.1990', iso: '1990-05-30', row: 'hall 13' },
-    { typed: '21.06.1990', iso: '1990-06-21', row: 'hall 14' },
-    { typed: '14.07.1990', iso: '1990-07-14', row: 'hall 15' },
-    { typed: '05.08.1990', iso: '1990-08-05', row: 'hall 16' },
-    // years outside the circle, to both ends of the supported years
-    { typed: '01.01.0001', iso: '0001-01-01', row: 'first supported day' },
-    { typed: '15.06.1500', iso: '1500-06-15', row: 'long before the circle' },
-    { typed: '29.02.2000', iso: '2000-02-29', row: 'a leap day' },
-    { typed: '14.12.2026', iso: '2026-12-14', row: 'after the circle' },
-    { typed: '31.12.9999', iso: '9999-12-31', row: 'last supported day' },
-];
-
-const WIDTHS = [360, 768, 1280];
-
-let server;
-let browser;
-
-// vurizazo-cli's readings by ISO date, asked for once, when a test first needs one.
-const reference = {
-    readings: null,
-    get(iso) {
-        if (!this.readings) {
-            const dates = [...new Set([...DATES.map((d) => d.iso), todayIso()])];
-            const readings = cliReadings(dates);
-            this.readings = new Map(dates.map((date, i) => [date, readings[i]]));
-        }
-        return this.readings.get(iso);
-    },
+const WHAT_IT_LACKS = {
+    print: 'this engine\'s driver cannot print a page',
+    devtools: 'only Chromium has the DevTools protocol',
+    'layout-shift': 'only Chromium reports layout shifts',
 };
 
-before(async () => {
-    server = await startServer();
-    browser = await launchBrowser();
-});
+const engines = (process.env.VURIZAZO_ENGINES || ENGINES.join(',')).split(',').map((e) => e.trim());
 
-after(async () => {
-    await browser?.close();
-    await server?.close();
-});
-
-// The page shows exactly the reference's numbers and texts; where the reference
-// has no text, the page shows a note in its place, never a blank.
-function assertSameReading(shown, json, label) {
-    const expected = expectedFromCli(json);
-    assert.deepEqual(shown.numbers, expected.numbers, `${label}: numbers`);
-    assert.deepEqual(shown.texts, expected.texts, `${label}: texts`);
-    for (const [key, text] of Object.entries(expected.texts)) {
-        if (text === null) assert.ok(shown.notes[key]?.trim(), `${label}: a note stands in place of the ${key} text`);
+// vurizazo-cli's readings by ISO date, asked for once, when a case first needs one.
+let readings = null;
+function reference(iso) {
+    if (!readings) {
+        const dates = [...new Set(REFERENCE_DATES)];
+        const answers = cliReadings(dates);
+        readings = new Map(dates.map((date, i) => [date, answers[i]]));
     }
-    if (expected.texts.year === null) {
-        assert.match(shown.notes.year, /вне/, `${label}: the year note says the date lies outside the circle`);
-    }
-    assert.equal(shown.when, isoToTyped(json.date), `${label}: the date the reading is for`);
+    if (!readings.has(iso)) readings.set(iso, cliReadings([iso])[0]);
+    return readings.get(iso);
 }
 
-describe('readings', () => {
-    test('every typed date shows the reading of vurizazo-cli --json', async () => {
-        const page = await openPage(browser, server.url);
-        const covered = { months: new Set(), halls: new Set(), outside: 0 };
-        for (const date of DATES) {
-            await typeDate(page, date.typed);
-            const shown = await pageReading(page);
-            const json = reference.get(date.iso);
-            assertSameReading(shown, json, `${date.row} (${date.typed})`);
-            assert.equal(shown.error, null, `${date.row}: no message`);
-            covered.months.add(json.month);
-            covered.halls.add(json.hall.number);
-            if (json.texts.year === null) covered.outside += 1;
-        }
-        assert.equal(covered.months.size, 9, 'the table covers all nine months');
-        assert.equal(covered.halls.size, 16, 'the table covers all sixteen halls');
-        assert.ok(covered.outside >= 4, 'the table has years outside the circle');
-        await page.close();
-    });
+for (const name of engines) {
+    describe(name, () => {
+        let engine;
+        let server;
+        let missing = null;   // why the engine did not start: every case fails with it
 
-    test('on opening, the page shows today', async () => {
-        const page = await openPage(browser, server.url);
-        const today = todayIso();
-        assertSameReading(await pageReading(page), reference.get(today), `today (${today})`);
-        assert.equal(await page.$eval('#date', (e) => e.value), isoToTyped(today));
-        await page.close();
-    });
-
-    test('a date chosen in the browser\'s picker shows its reading', async () => {
-        const page = await openPage(browser, server.url);
-        await page.$eval('#picker', (picker) => {
-            picker.value = '1988-03-15';
-            picker.dispatchEvent(new Event('change', { bubbles: true }));
-        });
-        assertSameReading(await pageReading(page), reference.get('1988-03-15'), 'picker');
-        assert.equal(await page.$eval('#date', (e) => e.value), '15.03.1988');
-        await page.close();
-    });
-
-    test('the whole reading is on screen with the last keystroke, without Enter', async () => {
-        const page = await openPage(browser, server.url);
-        await page.click('#date', { clickCount: 3 });
-        await page.keyboard.type('15.03.1988');
-        assertSameReading(await pageReading(page), reference.get('1988-03-15'), 'typed without Enter');
-        await page.close();
-    });
-});
-
-describe('the address', () => {
-    test('#date opens that reading, and back returns to the one before', async () => {
-        const page = await openPage(browser, `${server.url}#1988-03-15`);
-        assertSameReading(await pageReading(page), reference.get('1988-03-15'), 'opened at #1988-03-15');
-
-        await typeDate(page, '22.09.1868');
-        await waitForHash(page, '#1868-09-22');
-        assertSameReading(await pageReading(page), reference.get('1868-09-22'), 'after typing');
-
-        await page.goBack();
-        await page.waitForFunction(() => document.querySelector('#when').textContent === '15.03.1988');
-        assertSameReading(await pageReading(page), reference.get('1988-03-15'), 'after going back');
-        assert.equal(await page.$eval('#date', (e) => e.value), '15.03.1988');
-
-        await page.goForward();
-        await page.waitForFunction(() => document.querySelector('#when').textContent === '22.09.1868');
-        assertSameReading(await pageReading(page), reference.get('1868-09-22'), 'after going forward');
-        await page.close();
-    });
-
-    test('back from the first typed date returns to today', async () => {
-        const page = await openPage(browser, server.url);
-        await typeDate(page, '15.03.1988');
-        await waitForHash(page, '#1988-03-15');
-        await page.goBack();
-        await waitForHash(page, '');
-        await page.waitForFunction((today) => document.querySelector('#when').textContent === today, {},
-            isoToTyped(todayIso()));
-        assertSameReading(await pageReading(page), reference.get(todayIso()), 'back to the bare address');
-        await page.close();
-    });
-
-    test('the name travels in the address and comes back from it', async () => {
-        const page = await openPage(browser, `${server.url}#1988-03-15`);
-        await page.type('#name', 'Иван Петров');
-        await waitForHash(page, `#1988-03-15&name=${encodeURIComponent('Иван Петров')}`);
-
-        const again = await openPage(browser, page.url());
-        const shown = await pageReading(again);
-        assert.equal(shown.who, 'Иван Петров');
-        assert.equal(await again.$eval('#name', (e) => e.value), 'Иван Петров');
-        assertSameReading(shown, reference.get('1988-03-15'), 'reopened with the name');
-        assert.match(await again.title(), /Иван Петров, 15\.03\.1988/);
-        await Promise.all([page.close(), again.close()]);
-    });
-
-    test('one history entry for one typed date', async () => {
-        const page = await openPage(browser, `${server.url}#1988-03-15`);
-        const length = () => page.evaluate(() => history.length);
-        const before = await length();
-        await typeDate(page, '1.1.1990');
-        await waitForHash(page, '#1990-01-01');
-        await typeDate(page, '02.01.1990');
-        await waitForHash(page, '#1990-01-02');
-        assert.equal(await length(), before + 2);
-        await page.close();
-    });
-});
-
-describe('bad input', () => {
-    const BAD = [
-        { typed: '31.02.1990', says: /Такого дня нет/, row: 'a day the month does not have' },
-        { typed: '29.02.1900', says: /Такого дня нет/, row: 'no leap day in 1900' },
-        { typed: '01.01.0000', says: /с 1 по 9999/, row: 'year 0, before the supported years' },
-        { typed: '15/03/1988', says: /ДД\.ММ\.ГГГГ/, row: 'another separator' },
-        { typed: '15.03.88', says: /ДД\.ММ\.ГГГГ/, row: 'a two-digit year' },
-        { typed: 'вчера', says: /ДД\.ММ\.ГГГГ/, row: 'words' },
-        { typed: '', says: /Введите дату/, row: 'nothing' },
-    ];
-
-    test('a message beside the field, and the previous reading stays', async () => {
-        const page = await openPage(browser, `${server.url}#1988-03-15`);
-        const good = await pageReading(page);
-        for (const bad of BAD) {
-            await typeDate(page, bad.typed);
-            const shown = await pageReading(page);
-            assert.match(shown.error ?? '', bad.says, `${bad.row}: the message`);
-            assert.deepEqual([shown.numbers, shown.texts, shown.when], [good.numbers, good.texts, good.when],
-                `${bad.row}: the reading stays`);
-            assert.equal(await page.$eval('#date', (e) => e.getAttribute('aria-invalid')), 'true');
-            assert.equal(await page.evaluate(() => location.hash), '#1988-03-15', `${bad.row}: the address stays`);
-        }
-        // The message sits beside the field and names it for a screen reader.
-        const placement = await page.evaluate(() => {
-            const field = document.querySelector('#date').getBoundingClientRect();
-            const message = document.querySelector('#date-error').getBoundingClientRect();
-            return {
-                gap: message.top - field.bottom,
-                described: document.querySelector('#date').getAttribute('aria-describedby').split(' '),
-            };
-        });
-        assert.ok(placement.gap >= 0 && placement.gap < 60, `message right under the field (${placement.gap} px)`);
-        assert.ok(placement.described.includes('date-error'));
-
-        await typeDate(page, '22.09.2012');
-        const fixed = await pageReading(page);
-        assert.equal(fixed.error, null, 'a valid date clears the message');
-        assertSameReading(fixed, reference.get('2012-09-22'), 'after the message');
-        await page.close();
-    });
-
-    test('while typing, only a complete impossible date gets a message', async () => {
-        const page = await openPage(browser, `${server.url}#1988-03-15`);
-        await page.click('#date', { clickCount: 3 });
-        await page.keyboard.type('31.02.199');
-        assert.equal((await pageReading(page)).error, null, 'no message for an unfinished date');
-        await page.keyboard.type('0');
-        assert.match((await pageReading(page)).error ?? '', /Такого дня нет/);
-        await page.close();
-    });
-
-    test('a bad address gets the same message and the page still reads', async () => {
-        const page = await openPage(browser, `${server.url}#1990-02-31`);
-        const shown = await pageReading(page);
-        assert.match(shown.error ?? '', /Адрес страницы.*Такого дня нет/);
-        assertSameReading(shown, reference.get(todayIso()), 'today in place of a bad address');
-        await page.close();
-    });
-
-    test('typed text is never inserted as markup', async () => {
-        const markup = '<img src=x onerror="window.injected=1"><b>жирный</b>';
-        const page = await openPage(browser, `${server.url}#1988-03-15&name=${encodeURIComponent(markup)}`);
-        await page.type('#name', '<i>x</i>');
-        await typeDate(page, '<script>window.injected=1</script>');
-        const found = await page.evaluate(() => ({
-            injected: window.injected,
-            markup: document.querySelectorAll('main img, main b, main i, main script').length,
-            who: document.querySelector('#who').textContent,
-            error: document.querySelector('#date-error').textContent,
-        }));
-        assert.equal(found.injected, undefined);
-        assert.equal(found.markup, 0);
-        assert.equal(found.who, `${markup}<i>x</i>`);
-        assert.match(found.error, /<script>window\.injected=1<\/script>/);
-        await page.close();
-    });
-});
-
-describe('the page itself', () => {
-    test('every request goes to the page\'s own server, and nothing fails', async () => {
-        const page = await browser.newPage();
-        const origin = new URL(server.url).origin;
-        const elsewhere = [];
-        const problems = [];
-        page.on('request', (request) => {
-            const url = request.url();
-            if (!url.startsWith(`${origin}/`) && !url.startsWith('data:')) elsewhere.push(url);
-        });
-        page.on('console', (message) => {
-            if (['error', 'warning'].includes(message.type())) problems.push(message.text());
-        });
-        page.on('pageerror', (error) => problems.push(String(error)));
-        page.on('requestfailed', (request) => problems.push(`failed: ${request.url()}`));
-        page.on('response', (response) => { if (response.status() >= 400) problems.push(`${response.status()}: ${response.url()}`); });
-        await page.goto(`${server.url}#1988-03-15`, { waitUntil: 'networkidle0' });
-        await typeDate(page, '22.09.1868');
-        await page.click('#pick');
-        assert.deepEqual(elsewhere, []);
-        assert.deepEqual(problems, []);
-        const files = new Set(server.requests.map((url) => new URL(url, origin).pathname));
-        for (const file of ['/', '/app.js', '/vurizazo.js', '/vurizazo.wasm', '/style.css']) {
-            assert.ok(files.has(file), `${file} came from the server`);
-        }
-        await page.close();
-    });
-
-    test('the content security policy allows only the page\'s own files', async () => {
-        const html = await readFile(path.join(siteDir, 'index.html'), 'utf8');
-        const policy = html.match(/http-equiv="Content-Security-Policy" content="([^"]+)"/)?.[1] ?? '';
-        assert.match(policy, /default-src 'self'/);
-        assert.doesNotMatch(policy, /https?:|\*|'unsafe-inline'|'unsafe-eval'/);
-    });
-
-    test('keyboard only: Tab to the fields, type, Enter', async () => {
-        const page = await openPage(browser, server.url);
-        await page.keyboard.press('Tab');
-        assert.equal(await page.evaluate(() => document.activeElement.id), 'name');
-        await page.keyboard.type('Мария');
-        await page.keyboard.press('Tab');
-        assert.equal(await page.evaluate(() => document.activeElement.id), 'date');
-        await page.keyboard.down('Control');
-        await page.keyboard.press('KeyA');
-        await page.keyboard.up('Control');
-        await page.keyboard.type('11.08.1990');
-        await page.keyboard.press('Enter');
-        const shown = await pageReading(page);
-        assert.equal(shown.who, 'Мария');
-        assertSameReading(shown, reference.get('1990-08-11'), 'keyboard only');
-        assert.match(shown.status, /11\.08\.1990/, 'the live region tells the new reading');
-        // On from the date field: the calendar button, РАСЧЁТ, ПЕЧАТЬ.
-        const order = [];
-        for (let i = 0; i < 3; i += 1) {
-            await page.keyboard.press('Tab');
-            order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.textContent.trim()));
-        }
-        assert.deepEqual(order, ['pick', 'РАСЧЁТ', 'print']);
-        await page.close();
-    });
-
-    test('no horizontal scrolling at 360, 768 and 1280 pixels', async () => {
-        const folder = process.env.VURIZAZO_WEB_SCREENSHOTS;
-        if (folder) await mkdir(folder, { recursive: true });
-        const assertFits = async (page, state) => {
-            const overflow = await page.evaluate(() => {
-                const wide = [...document.querySelectorAll('body *')]
-                    .filter((e) => e.getBoundingClientRect().right > document.documentElement.clientWidth + 0.5)
-                    .filter((e) => !e.closest('.visually-hidden'))
-                    .map((e) => e.id || e.className || e.tagName);
-                return { scroll: document.documentElement.scrollWidth, client: document.documentElement.clientWidth, wide };
-            });
-            assert.ok(overflow.scroll <= overflow.client, `${state}: page ${overflow.scroll} px wide`);
-            assert.deepEqual(overflow.wide, [], `${state}: elements past the right edge`);
-        };
-        for (const width of WIDTHS) {
-            const page = await openPage(browser, `${server.url}#1988-03-15&name=${encodeURIComponent('Иван Петров')}`,
-                { width, height: 800 });
-            await assertFits(page, `${width} px`);
-            const smallest = await page.evaluate(() => Math.min(...[...document.querySelectorAll('main *')]
-                .filter((e) => e.childNodes.length && [...e.childNodes].some((n) => n.nodeType === 3 && n.textContent.trim()))
-                .filter((e) => !e.closest('.visually-hidden'))
-                .map((e) => parseFloat(getComputedStyle(e).fontSize))));
-            assert.ok(smallest >= 13, `${width} px: smallest type ${smallest} px`);
-            if (folder) await page.screenshot({ path: path.join(folder, `web-${width}.png`), fullPage: true });
-            // Long words with no place to break: a name, a bad date and its message.
-            await page.type('#name', 'Ж'.repeat(120));
-            await typeDate(page, '9'.repeat(120));
-            await typeDate(page, '22.09.2012');
-            await assertFits(page, `${width} px, long name`);
-            await typeDate(page, '9'.repeat(120));
-            await assertFits(page, `${width} px, long name and a long bad date`);
-            await page.close();
-        }
-    });
-
-    test('print gives one clean page with the name, the date and the five readings', async () => {
-        const page = await openPage(browser, `${server.url}#1988-03-15&name=${encodeURIComponent('Иван Петров')}`);
-        const folder = await mkdtemp(path.join(os.tmpdir(), 'vurizazo-print-'));
-        try {
-            const pdf = path.join(folder, 'reading.pdf');
-            await writeFile(pdf, await page.pdf({ format: 'A4', printBackground: true }));
-            const info = spawnSync('pdfinfo', [pdf], { encoding: 'utf8' });
-            assert.equal(info.status, 0, info.stderr);
-            assert.match(info.stdout, /^Pages:\s+1$/m, 'one page');
-            const text = spawnSync('pdftotext', ['-enc', 'UTF-8', pdf, '-'], { encoding: 'utf8' });
-            assert.equal(text.status, 0, text.stderr);
-            const words = (s) => s.replace(/\s+/g, ' ').trim();
-            const printed = words(text.stdout);
-            const json = reference.get('1988-03-15');
-            assert.ok(printed.includes('Иван Петров'), 'the name');
-            assert.ok(printed.includes('15.03.1988'), 'the date');
-            for (const [key, value] of Object.entries(json.texts)) {
-                assert.ok(printed.includes(words(value)), `the ${key} reading`);
+        before(async () => {
+            server = await startServer();
+            try {
+                engine = await launchEngine(name);
+                console.log(`# ${name}: ${engine.version}`);
+            } catch (error) {
+                missing = error;
             }
-            assert.ok(printed.split(' ').includes(String(json.smzh_year)), 'the numbers');
-            for (const control of ['РАСЧЁТ', 'ПЕЧАТЬ', 'Ф.И.О.', 'ДД.ММ.ГГГГ']) {
-                assert.ok(!printed.includes(control), `no ${control} on paper`);
-            }
-        } finally {
-            await rm(folder, { recursive: true, force: true });
-            await page.close();
+        });
+
+        after(async () => {
+            await engine?.close();
+            await server?.close();
+        });
+
+        for (const c of CASES) {
+            const lacking = c.needs ?? null;
+            test(`${c.group}: ${c.name}`, async (context) => {
+                if (missing) throw missing;
+                if (lacking && !engine.can.has(lacking)) {
+                    context.skip(`${name}: ${WHAT_IT_LACKS[lacking] ?? lacking}`);
+                    return;
+                }
+                const pages = [];
+                const servers = [];
+                const folder = process.env.VURIZAZO_WEB_SCREENSHOTS;
+                const t = {
+                    engine,
+                    url: server.url,
+                    reference,
+                    async open(hash, options) {
+                        const page = await openPage(engine, `${server.url}${hash}`, options);
+                        pages.push(page);
+                        return page;
+                    },
+                    async startServer(root) {
+                        const own = await startServer(root);
+                        servers.push(own);
+                        return own;
+                    },
+                    screenshot: folder && name === 'chromium'
+                        ? async (page, file) => {
+                            await mkdir(folder, { recursive: true });
+                            await page.screenshot(path.join(folder, file));
+                        }
+                        : null,
+                    note: (text) => context.diagnostic(`${name}: ${text}`),
+                    track(page) {
+                        pages.push(page);
+                        return page;
+                    },
+                };
+                try {
+                    await c.run(t);
+                } finally {
+                    for (const page of pages) await page.close().catch(() => {});
+                    for (const own of servers) await own.close();
+                }
+            });
         }
     });
-
-    test('axe-core finds no accessibility violations', async () => {
-        const axe = await readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-        const page = await openPage(browser, `${server.url}#1988-03-15&name=${encodeURIComponent('Иван Петров')}`);
-        const check = async (state) => {
-            const violations = await page.evaluate(async () => {
-                const results = await window.axe.run(document, { resultTypes: ['violations'] });
-                return results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
-            });
-            assert.deepEqual(violations, [], state);
-        };
-        // The policy of the page does not let a test script in; the test's own
-        // channel (the DevTools protocol) evaluates it instead.
-        await page.evaluate(axe);
-        await check('a reading');
-        await typeDate(page, '31.02.1990');
-        await check('a reading with a message');
-        await typeDate(page, '22.09.2012');
-        await check('a date outside the circle');
-        await page.close();
-    });
-});
+}
