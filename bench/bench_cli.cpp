@@ -8,20 +8,30 @@
 //  - iCalendar: `vurizazo-cli calendar 2026 --ics --ics-days`, a year with an
 //    event a day, drained through a pipe, start to exit; medians of ROUNDS runs,
 //    on the clock and in CPU time.
+//  - endless input: `vurizazo-cli --batch /dev/zero --csv` for 10 s, one line
+//    that never ends; its peak resident memory (VmHWM) before it is stopped.
+//  - streaming: `vurizazo-cli --batch - --json` with both ends held open by
+//    this program, which writes a date, waits for its answer, then writes the
+//    next; the time from writing a line to reading its whole answer.
 //
 // Usage: bench_cli [ROUNDS]
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -106,6 +116,102 @@ std::string WriteDates(int& count) {
     return path;
 }
 
+// Starts the program with stdin and stdout on the ends of pipes (or, where a
+// path is given, on that file and /dev/null); stderr goes to /dev/null.
+pid_t Start(const std::vector<std::string>& command, const char* input, int& toChild, int& fromChild) {
+    int in[2] = {-1, -1}, out[2] = {-1, -1};
+    if (!input && (pipe(in) != 0 || pipe(out) != 0)) return -1;
+    const pid_t child = fork();
+    if (child != 0) {
+        if (!input) {
+            close(in[0]);
+            close(out[1]);
+            toChild = in[1];
+            fromChild = out[0];
+        }
+        return child;
+    }
+    if (input) {
+        dup2(open(input, O_RDONLY), STDIN_FILENO);
+        dup2(open("/dev/null", O_WRONLY), STDOUT_FILENO);
+    } else {
+        dup2(in[0], STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        close(in[0]);
+        close(in[1]);
+        close(out[0]);
+        close(out[1]);
+    }
+    dup2(open("/dev/null", O_WRONLY), STDERR_FILENO);
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+// The peak resident memory of a running process, in kB (VmHWM); -1 if unknown.
+long PeakMemoryKb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string word;
+    while (status >> word) {
+        if (word == "VmHWM:") {
+            long kb = -1;
+            status >> kb;
+            return kb;
+        }
+    }
+    return -1;
+}
+
+// Peak memory of a batch over /dev/zero after `seconds`; -1 if the program ended early.
+long EndlessInputPeakKb(const std::string& cli, int seconds) {
+    int unused = -1;
+    const pid_t child = Start({cli, "--batch", "/dev/zero", "--csv"}, "/dev/null", unused, unused);
+    if (child < 0) return -1;
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    int status = 0;
+    const long kb = waitpid(child, &status, WNOHANG) == 0 ? PeakMemoryKb(child) : -1;
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return kb;
+}
+
+// Milliseconds from writing each of `lines` dates to reading its answer's line
+// end, one line at a time over pipes held open; empty if an answer never came.
+std::vector<double> StreamedLatencies(const std::string& cli, int lines) {
+    int toChild = -1, fromChild = -1;
+    const pid_t child = Start({cli, "--batch", "-", "--json"}, nullptr, toChild, fromChild);
+    std::vector<double> ms;
+    if (child < 0) return ms;
+    char buffer[1 << 16];
+    for (int i = 0; i < lines; ++i) {
+        const std::string line = std::to_string(1 + i % 28) + ".03.1988\n";
+        const long long start = MonotonicNanoseconds();
+        if (write(toChild, line.data(), line.size()) != static_cast<ssize_t>(line.size())) break;
+        bool answered = false;
+        while (!answered) {
+            pollfd ready{fromChild, POLLIN, 0};
+            if (poll(&ready, 1, 5000) <= 0) break;   // no answer in 5 s: streaming is broken
+            const ssize_t got = read(fromChild, buffer, sizeof buffer);
+            if (got <= 0) break;
+            answered = std::memchr(buffer, '\n', static_cast<std::size_t>(got)) != nullptr;
+        }
+        if (!answered) {
+            ms.clear();
+            break;
+        }
+        ms.push_back(static_cast<double>(MonotonicNanoseconds() - start) / 1e6);
+    }
+    close(toChild);
+    while (read(fromChild, buffer, sizeof buffer) > 0) {
+    }
+    close(fromChild);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return ms;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -169,5 +275,26 @@ int main(int argc, char* argv[]) {
                 "(target <= 5 ms: %s); CPU time %.2f ms; the one-line program above %.2f ms\n",
                 static_cast<double>(icsBytes) / 1e3, rounds, icsMedian, icsMedian <= 5 ? "met" : "MISSED",
                 Median(icsCpu), Median(floorMs));
+    const long peakKb = EndlessInputPeakKb(cli, 10);
+    if (peakKb < 0) {
+        std::printf("cli        batch over 10 s of /dev/zero: the program ended early or its memory could not be read\n");
+        return 1;
+    }
+    const double peakMb = static_cast<double>(peakKb) / 1024;
+    std::printf("cli        batch over 10 s of /dev/zero, one endless line: peak resident memory %.1f MB "
+                "(target <= 16 MB: %s)\n",
+                peakMb, peakMb <= 16 ? "met" : "MISSED");
+
+    std::vector<double> latencies = StreamedLatencies(cli, 200);
+    if (latencies.empty()) {
+        std::printf("cli        streamed lines: an answer did not come while the pipe was held open\n");
+        return 1;
+    }
+    std::sort(latencies.begin(), latencies.end());
+    const double median = Median(latencies);
+    const double p99 = latencies[latencies.size() * 99 / 100];
+    std::printf("cli        streamed lines over a held-open pipe, %zu lines one at a time: answered in median "
+                "%.3f ms, 99th percentile %.3f ms, worst %.3f ms (target <= 10 ms: %s)\n",
+                latencies.size(), median, p99, latencies.back(), p99 <= 10 ? "met" : "MISSED");
     return 0;
 }

@@ -1,10 +1,13 @@
 // The command line: CLI11 parses the arguments, then one of four runs answers
 // them (one date, a batch, or the calendar of a year or, as iCalendar, of a
 // range of years), each writing its output in large blocks to stdout and its
-// messages to stderr.
+// messages to stderr. A batch also writes out what it has answered whenever it
+// would wait for more input.
 
 #include "cli/command_line.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -18,6 +21,7 @@
 #include <cstring>
 #include <ctime>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -26,6 +30,7 @@
 #include "cli/calendar.h"
 #include "cli/formats.h"
 #include "cli/input.h"
+#include "cli/line_reader.h"
 #include "vurizazo/calendar.h"
 #include "vurizazo/date.h"
 #include "vurizazo/icalendar.h"
@@ -65,8 +70,8 @@ bool Write(std::string_view text) {
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
 }
 
-int OutputFailed() {
-    Say(std::string("cannot write the output: ") + std::strerror(errno));
+int OutputFailed(int error = errno) {
+    Say(std::string("cannot write the output: ") + std::strerror(error));
     return kExitUsage;
 }
 
@@ -101,7 +106,10 @@ vurizazo::Date Today() {
 
 // A decimal 32-bit integer with an optional sign, nothing else.
 std::optional<std::int32_t> ReadInt32(std::string_view text) {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') return std::nullopt;   // one sign only
+    }
     std::int32_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
@@ -158,10 +166,17 @@ int RunOne(const Options& o) {
     return Finish(out, kExitOk);
 }
 
+// True when the input has something to read now (or at its end, or failed):
+// reading it will not wait.
+bool InputReady(int fd) {
+    pollfd ready{fd, POLLIN, 0};
+    return poll(&ready, 1, 0) != 0;
+}
+
 int RunBatch(const Options& o) {
     const bool fromStdin = *o.batch == "-";
-    std::FILE* in = fromStdin ? stdin : std::fopen(o.batch->c_str(), "rb");
-    if (!in) {
+    const int fd = fromStdin ? STDIN_FILENO : open(o.batch->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         Say("cannot open " + Quoted(*o.batch) + ": " + std::strerror(errno));
         return kExitUsage;
     }
@@ -172,20 +187,47 @@ int RunBatch(const Options& o) {
 
     std::string out;
     if (o.csv) AppendCsvHeader(out);
-    char* buffer = nullptr;
-    std::size_t capacity = 0;
-    long number = 0, failed = 0, answered = 0;
     bool writeFailed = false;
-    ssize_t length;
-    // errno tells a read error from the end of the input.
-    while ((errno = 0, length = getline(&buffer, &capacity, in)) >= 0) {
+    int writeError = 0;
+    // Before the program would wait for input (a pipe fed slowly, tail -f), the
+    // answers so far go out, so each line is answered promptly; a file, or a
+    // pipe that keeps up, still gets its output in large blocks.
+    LineReader reader([&](char* buffer, std::size_t size) -> ssize_t {
+        if (!out.empty() && !InputReady(fd)) {
+            if (!Write(out) || std::fflush(stdout) != 0) {
+                writeFailed = true;
+                writeError = errno;
+                return 0;   // ends the reading; the write failure is reported
+            }
+            out.clear();
+        }
+        ssize_t got;
+        // An input left non-blocking by whoever opened it is waited for, not taken for a failure.
+        while ((got = read(fd, buffer, size)) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd ready{fd, POLLIN, 0};
+            poll(&ready, 1, -1);
+        }
+        return got;
+    });
+
+    long number = 0, failed = 0, answered = 0;
+    LineReader::Result next;
+    while (!writeFailed) {
+        next = reader.Next();
+        if (next.status == LineReader::Status::End || next.status == LineReader::Status::Failed) break;
         ++number;
-        std::string_view line(buffer, static_cast<std::size_t>(length));
-        if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-        BatchLine read = ReadBatchLine(line, number);
-        if (const auto* problem = std::get_if<BatchProblem>(&read)) {
-            Say(where + ":" + std::to_string(number) + ": " + problem->message);
+        const auto fail = [&](const std::string& message) {
+            Say(where + ":" + std::to_string(number) + ": " + message);
             ++failed;
+        };
+        if (next.status == LineReader::Status::TooLong) {
+            fail("the line is longer than " + std::to_string(kMaxBatchLine) +
+                 " bytes: expected a date (DD.MM.YYYY or YYYY-MM-DD) or name,date");
+            continue;
+        }
+        BatchLine read = ReadBatchLine(next.text, number);
+        if (const auto* problem = std::get_if<BatchProblem>(&read)) {
+            fail(problem->message);
             continue;
         }
         if (std::holds_alternative<BatchHeader>(read)) continue;
@@ -197,21 +239,20 @@ int RunBatch(const Options& o) {
         if (out.size() >= kBlock || interactive) {
             if (!Write(out) || (interactive && std::fflush(stdout) != 0)) {
                 writeFailed = true;
+                writeError = errno;
                 break;
             }
             out.clear();
         }
     }
-    const int readErrno = errno;
-    const bool readFailed = !writeFailed && std::ferror(in);
-    std::free(buffer);
-    if (!fromStdin) std::fclose(in);
+    if (!fromStdin) close(fd);
 
-    if (writeFailed) return OutputFailed();
-    if (readFailed) {
-        Finish(out, kExitOk);
-        Say("cannot read " + Quoted(where) + ": " + std::strerror(readErrno));
-        return kExitUsage;
+    if (writeFailed) return OutputFailed(writeError);
+    if (next.status == LineReader::Status::Failed) {
+        // What was answered goes out; the rest of the input was never read.
+        const int status = Finish(out, kExitUsage);
+        Say("cannot read " + Quoted(where) + ": " + std::strerror(next.error));
+        return status;
     }
     if (failed > 0) {
         Say(where + ": " + std::to_string(failed) + " of " + std::to_string(failed + answered) +
@@ -315,7 +356,12 @@ int Run(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() == 0) return app.exit(e);   // --help, --version
+        if (e.get_exit_code() == 0) {
+            // --help, --version: a failed write of the text is reported like any other.
+            std::ostringstream text;
+            const int status = app.exit(e, text, text);
+            return Finish(text.str(), status);
+        }
         return UsageError(e.what());
     }
 

@@ -1,6 +1,7 @@
 // The reading as text, JSON and CSV. JSON goes through RapidJSON's writer, whose
 // string escaping is fast enough for a batch of every date of the circle; CSV
-// quoting is the only formatting written out here.
+// quoting, and the guard against cells a spreadsheet would evaluate, are the
+// only formatting written out here.
 
 #include "cli/formats.h"
 
@@ -259,11 +260,16 @@ std::string DottedDate(const vurizazo::Date& d) {
 }
 
 void AppendCsvField(std::string& out, std::string_view field) {
+    // The characters that make a spreadsheet read a cell as a formula.
+    constexpr std::string_view kFormulaStart = "=+-@\t\r";
+    const bool formula = !field.empty() && kFormulaStart.find(field.front()) != std::string_view::npos;
     if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+        if (formula) out += '\'';
         out += field;
         return;
     }
     out += '"';
+    if (formula) out += '\'';
     for (const char c : field) {
         if (c == '"') out += '"';
         out += c;

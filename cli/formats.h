@@ -42,8 +42,11 @@ void AppendCsvRow(std::string& out, const Entry& entry);
 // The date as the window's fields would hold it, "15.03.1988".
 std::string DottedDate(const vurizazo::Date& date);
 
-// One CSV field: as it is, or in double quotes with inner quotes doubled when it
-// holds a comma, a quote, a CR or an LF.
+// One CSV text field: as it is, or in double quotes with inner quotes doubled
+// when it holds a comma, a quote, a CR or an LF. A text opening with =, +, -, @,
+// a tab or a CR gets a single quote in front, so that a spreadsheet opening the
+// file shows it as text instead of evaluating it as a formula. Numbers are not
+// written through here.
 void AppendCsvField(std::string& out, std::string_view field);
 
 // True when the text is well-formed UTF-8 (JSON output must be).

@@ -135,7 +135,6 @@ std::string Quoted(std::string_view text) {
 }
 
 BatchLine ReadBatchLine(std::string_view line, long number) {
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (number == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);   // a byte order mark
     if (Blank(line)) {
         return BatchProblem{"empty line: expected a date (DD.MM.YYYY or YYYY-MM-DD) or name,date"};
@@ -158,6 +157,9 @@ BatchLine ReadBatchLine(std::string_view line, long number) {
     BatchDate answer;
     if (fields.size() == 2) {
         if (!IsUtf8(fields[0])) return BatchProblem{"the name " + Quoted(fields[0]) + " is not UTF-8 text"};
+        if (fields[0].find('\0') != std::string::npos) {
+            return BatchProblem{"the name " + Quoted(fields[0]) + " holds a NUL byte"};
+        }
         answer.name = std::move(fields[0]);
     }
     const std::string& dateText = fields.back();

@@ -33,8 +33,9 @@ struct BatchProblem {
 };
 using BatchLine = std::variant<BatchDate, BatchHeader, BatchProblem>;
 
-// Reads one line of a batch without its line break (a CR before it is dropped
-// here). The header is recognised on the first line only.
+// Reads one line of a batch without its line end (LineReader splits the lines).
+// The header is recognised on the first line only. A name holding a NUL byte is
+// refused: a CSV cell cannot carry one safely.
 BatchLine ReadBatchLine(std::string_view line, long number);
 
 // A year for the calendar: decimal digits, kFirstYear..kLastYear. Otherwise the

@@ -3,8 +3,10 @@
 
 #include "vurizazo/date.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 
 namespace vurizazo {
 namespace {
@@ -22,6 +24,21 @@ std::optional<int> Digits(std::string_view text, std::size_t& at, std::size_t mi
     }
     if (n < min || (at < text.size() && IsDigit(text[at]))) return std::nullopt;
     return value;
+}
+
+// The year: four digits, or more without a leading zero, which make a year past
+// kLastYear; advances at. A value too large for an int reads as the largest int.
+std::optional<int> YearDigits(std::string_view text, std::size_t& at) {
+    constexpr long long kLargest = std::numeric_limits<int>::max();
+    const std::size_t first = at;
+    long long value = 0;   // [0, kLargest]
+    while (at < text.size() && IsDigit(text[at])) {
+        value = std::min(value * 10 + (text[at] - '0'), kLargest);
+        ++at;
+    }
+    const std::size_t n = at - first;
+    if (n < 4 || (n > 4 && text[first] == '0')) return std::nullopt;
+    return static_cast<int>(value);
 }
 
 bool Expect(std::string_view text, std::size_t& at, char c) {
@@ -53,19 +70,20 @@ ParsedDate ParseDate(std::string_view input) {
     std::size_t at = 0;
     std::optional<int> day, month, year;
     if (text.find('-') != std::string_view::npos) {
-        year = Digits(text, at, 4, 4);
+        year = YearDigits(text, at);
         if (year && Expect(text, at, '-')) month = Digits(text, at, 1, 2);
         if (month && Expect(text, at, '-')) day = Digits(text, at, 1, 2);
     } else {
         day = Digits(text, at, 1, 2);
         if (day && Expect(text, at, '.')) month = Digits(text, at, 1, 2);
-        if (month && Expect(text, at, '.')) year = Digits(text, at, 4, 4);
+        if (month && Expect(text, at, '.')) year = YearDigits(text, at);
     }
     if (!day || !month || !year || at != text.size()) return {std::nullopt, DateError::NotADate, Date{}};
     const Date read{*day, *month, *year};
-    // Year 0 is a real year of the proleptic calendar, only outside the range.
-    if (!IsRealDate(*day, *month, *year)) return {std::nullopt, DateError::NoSuchDay, read};
+    // A year outside the range is refused for the year, whatever the day, so that
+    // 15.03.0000 and 15.03.10000 get the same answer.
     if (*year < kFirstYear || *year > kLastYear) return {std::nullopt, DateError::YearOutOfRange, read};
+    if (!IsRealDate(*day, *month, *year)) return {std::nullopt, DateError::NoSuchDay, read};
     return {read, DateError::None, read};
 }
 

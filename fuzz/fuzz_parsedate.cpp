@@ -6,10 +6,12 @@
 // DD.MM.YYYY text must read back as the same date. A disagreement prints what
 // differs and aborts, so libFuzzer keeps the input.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <regex>
 #include <string>
 
@@ -25,18 +27,25 @@ struct ByRule {
     Date read;
 };
 
+// A year of any length as an int, the largest int for one too large.
+int YearByRule(const std::string& digits) {
+    if (digits.size() > 10) return std::numeric_limits<int>::max();
+    return static_cast<int>(std::min<long long>(std::stoll(digits), std::numeric_limits<int>::max()));
+}
+
 ByRule ReadByRule(const std::string& text) {
+    // A year of four digits, or of more with no leading zero.
     static const std::regex form(
-        R"(^[ \t\r\n]*(?:([0-9]{1,2})\.([0-9]{1,2})\.([0-9]{4})|([0-9]{4})-([0-9]{1,2})-([0-9]{1,2}))[ \t\r\n]*$)");
+        R"(^[ \t\r\n]*(?:([0-9]{1,2})\.([0-9]{1,2})\.([0-9]{4}|[1-9][0-9]{4,})|([0-9]{4}|[1-9][0-9]{4,})-([0-9]{1,2})-([0-9]{1,2}))[ \t\r\n]*$)");
     std::smatch m;
     if (!std::regex_match(text, m, form)) return {};
-    const Date d = m[1].matched ? Date{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3])}
-                                : Date{std::stoi(m[6]), std::stoi(m[5]), std::stoi(m[4])};
+    const Date d = m[1].matched ? Date{std::stoi(m[1]), std::stoi(m[2]), YearByRule(m[3])}
+                                : Date{std::stoi(m[6]), std::stoi(m[5]), YearByRule(m[4])};
+    if (d.year < vurizazo::kFirstYear || d.year > vurizazo::kLastYear) return {DateError::YearOutOfRange, d};
     using namespace std::chrono;
     if (!year_month_day{year{d.year}, month{unsigned(d.month)}, day{unsigned(d.day)}}.ok()) {
         return {DateError::NoSuchDay, d};
     }
-    if (d.year < vurizazo::kFirstYear || d.year > vurizazo::kLastYear) return {DateError::YearOutOfRange, d};
     return {DateError::None, d};
 }
 

@@ -33,9 +33,12 @@ xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb "$bench/bench_st
 # The print path reads the picture from the screen of the X server.
 xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb "$bench/bench_window" print
 # The web page in headless Chromium: the size of its files, navigation to the
-# first reading, and a typed date to its reading (web/tests/bench.mjs).
+# first reading, online and offline, a 100 kB name in the address, a typed date
+# to its reading, and Lighthouse's desktop and mobile presets
+# (web/tests/bench.mjs; Lighthouse from its own pinned npm folder).
 BUILD_DIR="$build/web-emscripten" "$root/scripts/build-web.sh" >/dev/null
 (cd "$root/web/tests" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+(cd "$root/web/tests/lighthouse" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 VURIZAZO_WEB_SITE="$build/web-emscripten/site" node "$root/web/tests/bench.mjs"
 # The month view after a click, and the .ics made in the page (web/tests/bench-calendar.mjs).
 VURIZAZO_WEB_SITE="$build/web-emscripten/site" node "$root/web/tests/bench-calendar.mjs"

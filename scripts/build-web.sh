@@ -1,7 +1,9 @@
 #!/bin/sh
-# Builds the web page: the core compiled to WebAssembly with emscripten, and the
-# page's own files, into one folder that any static host can serve as it is
-# (build/web/site, or $BUILD_DIR/site).
+# Builds the web page: the core compiled to WebAssembly with emscripten, the
+# page's own files and its icons, into one folder that any static host can
+# serve as it is (build/web/site, or $BUILD_DIR/site). The last step of the
+# build writes the service worker with the hash of that build and the
+# precompressed files (scripts/finish-web-site.sh).
 #
 #   scripts/build-web.sh               into build/web
 #   BUILD_DIR=folder scripts/build-web.sh

@@ -12,6 +12,17 @@ target_compile_definitions(tst_cli_parity PRIVATE VURIZAZO_CLI_PATH="$<TARGET_FI
 add_dependencies(tst_cli_parity vurizazo_cli)
 set_tests_properties(tst_cli_parity PROPERTIES TIMEOUT 600)
 
+# The batch's line reader on its own, fed by a source that can fail.
+vurizazo_test(tst_cli_line_reader LIBS vurizazo_cli_parts)
+
+# Makes reading stdin fail partway, preloaded into the program by cli_validation.
+# A module loaded into a program cannot bring the sanitizers in, so it has none.
+add_library(vurizazo_failing_read MODULE tools/failing_read.cpp)
+target_link_libraries(vurizazo_failing_read PRIVATE ${CMAKE_DL_LIBS})
+target_compile_options(vurizazo_failing_read PRIVATE -Wall -Wextra -Wpedantic)
+target_compile_features(vurizazo_failing_read PRIVATE cxx_std_20)
+set_target_properties(vurizazo_failing_read PROPERTIES AUTOMOC OFF)
+
 # The scripts need nothing beyond Python's standard library (cli_ics also
 # Debian's icalendar), and leave no bytecode in the source tree.
 find_program(VURIZAZO_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
@@ -21,7 +32,7 @@ endif()
 foreach(topic validation output calendar install)
     add_test(NAME cli_${topic} COMMAND ${VURIZAZO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/cli_${topic}.py -v)
     set_tests_properties(cli_${topic} PROPERTIES
-        ENVIRONMENT "LC_ALL=C.UTF-8;PYTHONDONTWRITEBYTECODE=1;VURIZAZO_CLI=$<TARGET_FILE:vurizazo_cli>;VURIZAZO_WINDOW=$<TARGET_FILE:vurizazo>;VURIZAZO_BUILD_DIR=${PROJECT_BINARY_DIR};VURIZAZO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+        ENVIRONMENT "LC_ALL=C.UTF-8;PYTHONDONTWRITEBYTECODE=1;VURIZAZO_CLI=$<TARGET_FILE:vurizazo_cli>;VURIZAZO_WINDOW=$<TARGET_FILE:vurizazo>;VURIZAZO_BUILD_DIR=${PROJECT_BINARY_DIR};VURIZAZO_SOURCE_DIR=${PROJECT_SOURCE_DIR};VURIZAZO_FAILING_READ=$<TARGET_FILE:vurizazo_failing_read>;VURIZAZO_SANITIZE=${VURIZAZO_SANITIZE}"
         TIMEOUT 300)
 endforeach()
 # Installing writes the build folder's install manifest, as the desktop tests do.

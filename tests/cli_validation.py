@@ -1,14 +1,18 @@
-"""vurizazo-cli checks what it reads: each message, its exit code, and a batch
-that mixes good and bad lines.
+"""vurizazo-cli checks what it reads: each message, its exit code, a batch
+that mixes good and bad lines, and a batch under hostile input: every kind of
+line end, a read that fails, endless input, and lines fed slowly through a pipe.
 
 Exit codes: 0 all answered, 1 a date, year or batch line could not be read,
 2 a usage error, a file that cannot be read, output that cannot be written.
 """
 
+import json
 import os
 import re
+import select
 import subprocess
 import tempfile
+import time
 import unittest
 
 from cli_common import CLI, run
@@ -32,9 +36,14 @@ REFUSED = [
      [P + "'00.01.2000' is not a day of the calendar (January 2000 has days 1 to 31)"]),
     ("month 13", ["15.13.1988"], 1,
      [P + "'15.13.1988' is not a day of the calendar (months are 1 to 12)"]),
+    ("32 December, the last month", ["32.12.1990"], 1,
+     [P + "'32.12.1990' is not a day of the calendar (December 1990 has days 1 to 31)"]),
     ("slashes", ["15/03/1988"], 1, [P + "'15/03/1988' is not a date: " + EXPECTED_FORMS]),
     ("two-digit year", ["15.03.88"], 1, [P + "'15.03.88' is not a date: " + EXPECTED_FORMS]),
-    ("five-digit year", ["1.1.10000"], 1, [P + "'1.1.10000' is not a date: " + EXPECTED_FORMS]),
+    # A year past 9999 gets the words of year 0 and of the calendar's year 10000.
+    ("five-digit year", ["1.1.10000"], 1, [P + "'1.1.10000' " + SUPPORTED]),
+    ("five-digit year, ISO form", ["10000-01-01"], 1, [P + "'10000-01-01' " + SUPPORTED]),
+    ("five-digit year with a leading zero", ["1.1.01988"], 1, [P + "'1.1.01988' is not a date: " + EXPECTED_FORMS]),
     ("letters after the date", ["15.03.1988x"], 1, [P + "'15.03.1988x' is not a date: " + EXPECTED_FORMS]),
     ("empty text", [""], 1, [P + "'' is not a date: " + EXPECTED_FORMS]),
     ("year 0, before the supported range", ["01.01.0000"], 1, [P + "'01.01.0000' " + SUPPORTED]),
@@ -59,6 +68,10 @@ REFUSED = [
      [P + "--raw: '-2147483649' is not a decimal 32-bit integer (-2147483648 to 2147483647)", TRY]),
     ("--raw in hexadecimal", ["--raw", "1", "0x10", "3"], 2,
      [P + "--raw: '0x10' is not a decimal 32-bit integer (-2147483648 to 2147483647)", TRY]),
+    ("--raw with two signs", ["--raw", "+-5", "3", "1988"], 2,
+     [P + "--raw: '+-5' is not a decimal 32-bit integer (-2147483648 to 2147483647)", TRY]),
+    ("--raw with two plus signs", ["--raw", "++5", "3", "1988"], 2,
+     [P + "--raw: '++5' is not a decimal 32-bit integer (-2147483648 to 2147483647)", TRY]),
     ("--json with --csv", ["--json", "--csv", "15.03.1988"], 2, [P + "give one of --json and --csv", TRY]),
     ("a date with --batch", ["--batch", "-", "--json", "15.03.1988"], 2,
      [P + "give one of DATE, --raw D M Y and --batch", TRY]),
@@ -123,10 +136,12 @@ class Messages(unittest.TestCase):
             self.assertEqual(result.stderr_lines(), [P + f"cannot read '{folder}': Is a directory"])
 
     def test_output_that_cannot_be_written(self):
-        with open("/dev/full", "wb") as full:
-            completed = subprocess.run([CLI, "15.03.1988"], stdout=full, stderr=subprocess.PIPE)
-        self.assertEqual(completed.returncode, 2)
-        self.assertEqual(completed.stderr.decode(), P + "cannot write the output: No space left on device\n")
+        for args in (["15.03.1988"], ["--help"], ["--version"], ["calendar", "2026", "--csv"]):
+            with self.subTest(" ".join(args)):
+                with open("/dev/full", "wb") as full:
+                    completed = subprocess.run([CLI, *args], stdout=full, stderr=subprocess.PIPE)
+                self.assertEqual(completed.returncode, 2)
+                self.assertEqual(completed.stderr.decode(), P + "cannot write the output: No space left on device\n")
 
 
 # A batch mixing every kind of line; line 1 is the header.
@@ -144,6 +159,10 @@ MIXED = [
     '"open,1.1.2000',
     "29.02.2000\r",
     "name,date",
+    '"Ива\x00н",15.03.1988',
+    # The longest line taken, 64 KiB, and one byte more.
+    " " * (65536 - 10) + "15.03.1988",
+    " " * (65537 - 10) + "15.03.1988",
 ]
 # The lines answered: (line, name, ISO date).
 MIXED_ANSWERS = [
@@ -152,6 +171,7 @@ MIXED_ANSWERS = [
     (6, "Петров, Пётр", "2012-09-22"),
     (8, 'x"y', "1800-01-01"),
     (12, None, "2000-02-29"),
+    (15, None, "1988-03-15"),
 ]
 
 
@@ -165,7 +185,9 @@ def mixed_messages(where):
         P + f"{where}:11: '\"open,1.1.2000' is not a CSV line: a quoted field has no closing quote",
         # The header only counts on the first line.
         P + f"{where}:13: 'date' is not a date: " + EXPECTED_FORMS,
-        P + f"{where}: 7 of 12 lines could not be answered",
+        P + f"{where}:14: the name 'Ива\\x00н' holds a NUL byte",
+        P + f"{where}:16: the line is longer than 65536 bytes: expected a date (DD.MM.YYYY or YYYY-MM-DD) or name,date",
+        P + f"{where}: 9 of 15 lines could not be answered",
     ]
 
 
@@ -209,6 +231,139 @@ class MixedBatch(unittest.TestCase):
         result = run("--batch", "-", "--csv")
         self.assertEqual((result.code, result.stderr), (0, ""))
         self.assertEqual(result.csv_rows()[1], [])
+
+
+# One batch in every kind of line end, as editors and spreadsheets write them.
+LINES = ["name,date", "15.03.1988", "Иван,1988-03-15", "not a date", "", '"Петров, Пётр",22.09.2012']
+LINE_ENDS = [
+    ("LF", "\n".join(LINES) + "\n"),
+    ("CRLF", "\r\n".join(LINES) + "\r\n"),
+    ("CR alone, as old Macintosh CSV files have them", "\r".join(LINES) + "\r"),
+    ("mixed", "name,date\r\n15.03.1988\rИван,1988-03-15\nnot a date\r\n\r" + LINES[5]),
+]
+
+
+class LineEnds(unittest.TestCase):
+    def test_each_kind_of_line_end_gives_the_same_answers(self):
+        for name, text in LINE_ENDS:
+            with self.subTest(name):
+                result = run("--batch", "--json", stdin=text)
+                self.assertEqual(result.code, 1)
+                self.assertEqual([(r["line"], r["name"], r["date"]) for r in result.json_lines()],
+                                 [(2, None, "1988-03-15"), (3, "Иван", "1988-03-15"), (6, "Петров, Пётр", "2012-09-22")])
+                self.assertEqual(result.stderr_lines(), [
+                    P + "<stdin>:4: 'not a date' is not a date: " + EXPECTED_FORMS,
+                    P + "<stdin>:5: empty line: expected a date (DD.MM.YYYY or YYYY-MM-DD) or name,date",
+                    P + "<stdin>: 2 of 5 lines could not be answered",
+                ])
+
+
+def peak_memory_kb(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    raise AssertionError("no VmHWM for " + str(pid))
+
+
+class HostileInput(unittest.TestCase):
+    def test_a_failed_read_is_reported_and_never_taken_for_the_end(self):
+        # Reading stdin fails with EIO after the given number of bytes (a
+        # preloaded library); the input itself has four lines, the second long.
+        lines = ["15.03.1988", "1" * 300_000, "16.03.1988", "17.03.1988"]
+        text = "".join(line + "\n" for line in lines)
+        env = {
+            "LD_PRELOAD": os.environ["VURIZAZO_FAILING_READ"],
+            "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0",
+        }
+        too_long = P + "<stdin>:2: the line is longer than 65536 bytes: " \
+                       "expected a date (DD.MM.YYYY or YYYY-MM-DD) or name,date"
+        failed = P + "cannot read '<stdin>': Input/output error"
+        for name, after, answered, messages in [
+            ("before anything was read", 0, [], [failed]),
+            ("in the second line, before it is too long", 11 + 1000, [1], [failed]),
+            ("in the second line, after it is too long", 11 + 100_000, [1], [too_long, failed]),
+            ("just before the last line end", len(text) - 1, [1, 3], [too_long, failed]),
+        ]:
+            with self.subTest(name):
+                result = run("--batch", "--json", stdin=text, env=dict(env, FAILING_READ_AFTER=str(after)))
+                self.assertEqual(result.code, 2)
+                self.assertEqual([r["line"] for r in result.json_lines()], answered)
+                self.assertEqual(result.stderr_lines(), messages)
+        # The library does fail reads: with it, but nothing to fail, all is answered.
+        result = run("--batch", "--json", stdin=text, env=dict(env, FAILING_READ_AFTER=str(len(text))))
+        self.assertEqual([r["line"] for r in result.json_lines()], [1, 3, 4])
+
+    def test_endless_input_in_bounded_memory(self):
+        # /dev/zero is one line that never ends: reported once, read on in the
+        # same few pages until the program is stopped.
+        # The sanitizers' own tables take about 12 MB more.
+        limit_mb = 64 if os.environ.get("VURIZAZO_SANITIZE") == "ON" else 16
+        with tempfile.TemporaryFile() as errors:
+            process = subprocess.Popen([CLI, "--batch", "/dev/zero", "--csv"], stdout=subprocess.DEVNULL, stderr=errors)
+            try:
+                time.sleep(1)
+                early = peak_memory_kb(process.pid)
+                time.sleep(2)
+                late = peak_memory_kb(process.pid)
+                self.assertIsNone(process.poll(), "still reading")
+            finally:
+                process.kill()
+                process.wait()
+            errors.seek(0)
+            self.assertEqual(errors.read().decode(), P + "/dev/zero:1: the line is longer than 65536 bytes: "
+                             "expected a date (DD.MM.YYYY or YYYY-MM-DD) or name,date\n")
+        self.assertLessEqual(late, limit_mb * 1024)
+        self.assertLessEqual(late - early, 1024, "peak memory grows while reading")
+
+    def test_each_line_fed_through_a_pipe_is_answered_before_the_next(self):
+        for fmt in ("--json", "--csv"):
+            with self.subTest(fmt):
+                process = subprocess.Popen([CLI, "--batch", "-", fmt], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                           stderr=subprocess.PIPE)
+                try:
+                    got = b""
+                    for number, date in enumerate(["15.03.1988", "16.03.1988", "17.03.1988"], start=1):
+                        process.stdin.write(date.encode() + b"\n")
+                        process.stdin.flush()
+                        # The answer (and the CSV header first) must come while the pipe stays open.
+                        lines_wanted = number + (fmt == "--csv")
+                        deadline = time.monotonic() + 30
+                        while got.count(b"\n") < lines_wanted:
+                            left = deadline - time.monotonic()
+                            self.assertGreater(left, 0, f"no answer to line {number}")
+                            if select.select([process.stdout], [], [], left)[0]:
+                                chunk = os.read(process.stdout.fileno(), 65536)
+                                self.assertTrue(chunk, "the output ended early")
+                                got += chunk
+                        self.assertEqual(got.count(b"\n"), lines_wanted, "nothing beyond the answers so far")
+                    # The end of the input ends the program; communicate() must not touch the closed pipe.
+                    process.stdin.close()
+                    process.stdin = None
+                    rest, errors = process.communicate(timeout=60)
+                finally:
+                    if process.poll() is None:
+                        process.kill()
+                        process.wait()
+                self.assertEqual((process.returncode, errors, rest), (0, b"", b""))
+                if fmt == "--json":
+                    self.assertEqual([json.loads(line)["line"] for line in got.splitlines()], [1, 2, 3])
+
+    def test_an_input_left_non_blocking_is_waited_for(self):
+        read_end, write_end = os.pipe()
+        os.set_blocking(read_end, False)
+        process = subprocess.Popen([CLI, "--batch", "--json"], stdin=read_end, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        os.close(read_end)
+        try:
+            for date in (b"15.03.1988\n", b"16.03.1988\n"):
+                time.sleep(0.2)   # the program finds the pipe empty
+                os.write(write_end, date)
+        finally:
+            os.close(write_end)
+        out, errors = process.communicate(timeout=60)
+        self.assertEqual((process.returncode, errors), (0, b""))
+        self.assertEqual(len(out.splitlines()), 2)
 
 
 if __name__ == "__main__":

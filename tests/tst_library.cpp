@@ -22,6 +22,9 @@ private slots:
     void freshRecordEachCall();
     void textsPresentOrAbsent_data();
     void textsPresentOrAbsent();
+    void monthNames_data();
+    void monthNames();
+    void day42InTheCircle();
     void parseDate_data();
     void parseDate();
     void isoDate();
@@ -85,6 +88,65 @@ void TestLibrary::textsPresentOrAbsent() {
     }
 }
 
+// Each month of the old year by a day early in it in 1988/89, with its name
+// written out here rather than taken from the program.
+void TestLibrary::monthNames_data() {
+    QTest::addColumn<int>("day");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("slavMonth");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("month 1") << 22 << 9 << 1988 << 1 << QStringLiteral("Рамхатъ");
+    QTest::newRow("month 2") << 2 << 11 << 1988 << 2 << QStringLiteral("Айлетъ");
+    QTest::newRow("month 3") << 12 << 12 << 1988 << 3 << QStringLiteral("Бейлетъ");
+    QTest::newRow("month 4") << 22 << 1 << 1989 << 4 << QStringLiteral("Гэйлетъ");
+    QTest::newRow("month 5") << 3 << 3 << 1989 << 5 << QStringLiteral("Дайлетъ");
+    QTest::newRow("month 6") << 12 << 4 << 1989 << 6 << QStringLiteral("Элетъ");
+    QTest::newRow("month 7") << 23 << 5 << 1989 << 7 << QStringLiteral("Вэйлетъ");
+    QTest::newRow("month 8") << 2 << 7 << 1989 << 8 << QStringLiteral("Хейлетъ");
+    QTest::newRow("month 9") << 12 << 8 << 1989 << 9 << QStringLiteral("Тайлетъ");
+}
+
+void TestLibrary::monthNames() {
+    QFETCH(int, day);
+    QFETCH(int, month);
+    QFETCH(int, year);
+    QFETCH(int, slavMonth);
+    QFETCH(QString, name);
+    const vurizazo::Reading r = vurizazo::ReadDate(day, month, year);
+    QCOMPARE(r.slav_month, slavMonth);
+    QVERIFY(r.month_name);
+    QCOMPARE(QString::fromUtf8(r.month_name->data(), qsizetype(r.month_name->size())), name);
+}
+
+// Day 42 of a month: over the circle it falls on 27 dates, three in every 16
+// years (the 4th, 8th and 12th years of the 16-year circle), always the last
+// day of month 9; such a day has no month-quarter and no quarter-day reading.
+void TestLibrary::day42InTheCircle() {
+    QStringList found;
+    int dates = 0;
+    for (int y = 1868; y <= 2012; ++y)
+    for (int m = 1; m <= 12; ++m)
+    for (int d = 1; d <= 31; ++d) {
+        const bool inCircle = (y > 1868 || m > 9 || (m == 9 && d >= 22)) && (y < 2012 || m < 9 || (m == 9 && d <= 21));
+        if (!inCircle || !vurizazo::IsRealDate(d, m, y)) continue;
+        ++dates;
+        const vurizazo::Reading r = vurizazo::ReadDate(d, m, y);
+        QVERIFY2(r.slav_day >= 1 && r.slav_day <= 42, qPrintable(QString::number(r.slav_day)));
+        if (r.slav_day != 42) continue;
+        const QString date = QString::fromStdString(vurizazo::IsoDate({r.day, r.month, r.year}));
+        found << date;
+        QVERIFY2(r.slav_month == 9, qPrintable(date));
+        QVERIFY2(r.cycle_year == 4 || r.cycle_year == 8 || r.cycle_year == 12, qPrintable(date));
+        QVERIFY2(!r.texts.quarter && !r.texts.quarter_day, qPrintable(date));
+        QVERIFY2(r.texts.year && r.texts.hall_pair && r.texts.hall, qPrintable(date));
+    }
+    QCOMPARE(dates, 52595);
+    QCOMPARE(found.size(), 27);
+    QCOMPARE(found.front(), QStringLiteral("1871-09-22"));
+    QCOMPARE(found.back(), QStringLiteral("2008-09-20"));
+}
+
 void TestLibrary::parseDate_data() {
     using vurizazo::DateError;
     QTest::addColumn<QString>("text");
@@ -104,7 +166,7 @@ void TestLibrary::parseDate_data() {
     bad("empty", "", DateError::NotADate);
     bad("slashes", "15/03/1988", DateError::NotADate);
     bad("two-digit year", "15.03.88", DateError::NotADate);
-    bad("five-digit year", "15.03.19880", DateError::NotADate);
+    bad("five-digit year with a leading zero", "15.03.01988", DateError::NotADate);
     bad("three-digit day", "015.03.1988", DateError::NotADate);
     bad("trailing text", "15.03.1988x", DateError::NotADate);
     bad("inner space", "15. 03.1988", DateError::NotADate);
@@ -115,6 +177,12 @@ void TestLibrary::parseDate_data() {
     bad("month 13", "01.13.2000", DateError::NoSuchDay);
     bad("day 0", "00.01.2000", DateError::NoSuchDay);
     bad("year 0", "01.01.0000", DateError::YearOutOfRange);
+    // A year outside the range is named before the day: the same words for both ends.
+    bad("31 February of year 0", "31.02.0000", DateError::YearOutOfRange);
+    bad("five-digit year", "15.03.19880", DateError::YearOutOfRange);
+    bad("year 10000 in ISO form", "10000-03-15", DateError::YearOutOfRange);
+    bad("31 February of year 10000", "31.02.10000", DateError::YearOutOfRange);
+    bad("a year beyond any int", "15.03.99999999999999999999", DateError::YearOutOfRange);
 }
 
 void TestLibrary::parseDate() {

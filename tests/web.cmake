@@ -1,7 +1,7 @@
 # The web page in real browsers. web_build builds the site with emscripten
 # (scripts/build-web.sh, into web-emscripten/ of this build), web_npm installs
 # the tests' pinned npm packages (puppeteer-core, axe-core; no browser is
-# downloaded), and web_chromium, web_firefox and web_webkit run the one table of
+# downloaded), web_files checks the built files, and web_chromium, web_firefox and web_webkit run the one table of
 # cases (web/tests/cases.mjs) in Debian's Chromium, Firefox ESR and WebKitGTK,
 # comparing the page with vurizazo-cli --json.
 # Only in the normal build (the page's tests are no native code), and only where
@@ -31,9 +31,18 @@ add_test(NAME web_npm
          WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/web/tests)
 set_tests_properties(web_npm PROPERTIES FIXTURES_SETUP web_packages TIMEOUT 600)
 
+# The built files: the policy, manifest and icons, the worker, the precompressed
+# files and the site's weight, and the test server's headers.
+add_test(NAME web_files
+         COMMAND ${VURIZAZO_NODE} --test ${PROJECT_SOURCE_DIR}/web/tests/site.test.mjs)
+set_tests_properties(web_files PROPERTIES
+    FIXTURES_REQUIRED "web_site;web_packages"
+    TIMEOUT 120
+    ENVIRONMENT "VURIZAZO_WEB_SITE=${vurizazo_web_build}/site;LC_ALL=C.UTF-8")
+
 # The page is held against the command-line program's JSON.
 if(NOT TARGET vurizazo_cli)
-    message(WARNING "web_browser left out: it compares the page with vurizazo-cli, which this build lacks")
+    message(WARNING "web_chromium, web_firefox and web_webkit left out: it compares the page with vurizazo-cli, which this build lacks")
     return()
 endif()
 foreach(engine chromium firefox webkit)

@@ -1,8 +1,9 @@
 #pragma once
 // Reading a Gregorian date typed by a person, for the front ends that check
 // their input: "15.03.1988" (day.month.year) or "1988-03-15" (ISO 8601). Day and
-// month take one or two digits, the year exactly four. Surrounding spaces, tabs
-// and a carriage return are ignored.
+// month take one or two digits, the year four (more digits, with no leading
+// zero, make a year past kLastYear, refused as out of range). Surrounding
+// spaces, tabs and a carriage return are ignored.
 
 #include <optional>
 #include <string>
@@ -26,9 +27,9 @@ inline bool operator==(const Date& a, const Date& b) {
 
 enum class DateError {
     None,
-    NotADate,         // neither form: "15/03/1988", "", "15.03.88"
-    NoSuchDay,        // the form is right, the day is not in the calendar: 31.02.1990
-    YearOutOfRange,   // a real day of a year outside kFirstYear..kLastYear: 01.01.0000
+    NotADate,         // neither form: "15/03/1988", "", "15.03.88", "15.03.01988"
+    NoSuchDay,        // a supported year, but the day is not in the calendar: 31.02.1990
+    YearOutOfRange,   // a year outside kFirstYear..kLastYear, whatever the day: 01.01.0000, 15.03.10000
 };
 
 struct ParsedDate {
@@ -36,7 +37,7 @@ struct ParsedDate {
     DateError error = DateError::NotADate;
     // The numbers the text holds when it has one of the two forms, also for
     // NoSuchDay and YearOutOfRange, so that a message can name the month; zeros
-    // for NotADate.
+    // for NotADate. A year too large for an int reads as the largest int.
     Date read;
 };
 

@@ -57,7 +57,11 @@ struct Reading {
 
     // What the window computes but shows only through the texts.
     bool before_new_year = false;   // the date lies before 22 September
-    std::int32_t slav_day = 0;      // day of the old month, 1..41 (42 on three boundary dates)
+    // Day of the old month, 1..41, and 42 on some days of month 9: within the
+    // 144-year circle on 27 dates, three in every 16 years (22.09.1871,
+    // 21.09.1876, 20.09.1880, ...), and on 1,525 dates over years 1..9999.
+    // Such a day has no month-quarter and no quarter-day reading.
+    std::int32_t slav_day = 0;
     std::optional<std::string_view> month_name;   // "Рамхатъ".."Тайлетъ" for months 1..9
     std::optional<Hall> hall;       // absent when no month of the old year was found
 

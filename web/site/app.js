@@ -6,7 +6,9 @@
 //
 // Flow: a typed date (or one chosen in the browser's picker, or read from the
 // address) goes through vz_parse; a date goes through vz_read, and the reading
-// replaces the one on screen. Invalid text leaves the reading as it was.
+// replaces the one on screen. Invalid text leaves the reading as it was, and
+// the name shown with it. Once the page has loaded, a service worker (sw.js)
+// keeps the site for use without a network.
 
 import { CalendarView } from './calendar.js';
 import createVurizazo from './vurizazo.js';
@@ -28,6 +30,10 @@ const Word = Object.freeze({
     month_name: 8, hall_name: 10, texts: 12, count: 22,
 });
 const TEXT_KEYS = ['year', 'hall_pair', 'quarter', 'hall', 'quarter_day'];
+
+// The longest name the page takes, in UTF-16 units like the field's maxlength;
+// a longer one from the address is cut to it.
+const NAME_LIMIT = 200;
 
 // ---- the core -----------------------------------------------------------------
 
@@ -86,12 +92,20 @@ function makeCore(module) {
 // ---- formatting ----------------------------------------------------------------
 
 const pad = (n, width) => String(n).padStart(width, '0');
+// The first `limit` UTF-16 units of text, never ending inside a character.
+const cut = (text, limit) => (text.length <= limit ? text : text.slice(0, limit).replace(/[\uD800-\uDBFF]$/, ''));
+const capName = (text) => cut(text, NAME_LIMIT);
 const typedForm = (d) => `${pad(d.day, 2)}.${pad(d.month, 2)}.${pad(d.year, 4)}`;
 const isoForm = (d) => `${pad(d.year, 4)}-${pad(d.month, 2)}-${pad(d.day, 2)}`;
 const sameDate = (a, b) => a && b && a.day === b.day && a.month === b.month && a.year === b.year;
 
+// A message quotes at most this much of what was typed or came in the
+// address: a pasted or linked page of text would cost seconds to lay out.
+const QUOTE_LIMIT = 60;
+
 function dateMessage(error, text, core) {
-    const shown = text.trim();
+    const trimmed = text.trim();
+    const shown = trimmed.length > QUOTE_LIMIT ? `${cut(trimmed, QUOTE_LIMIT)}…` : trimmed;
     switch (error) {
     case DateError.NoSuchDay:
         return `Такого дня нет в календаре: ${shown}. Проверьте день и месяц.`;
@@ -124,6 +138,7 @@ const picker = $('#picker');
 const dateError = $('#date-error');
 const status = $('#status');
 const result = $('#result');
+const shareNote = $('#share-note');
 
 const FIELDS = ['quarter_day', 'quarter', 'month', 'month_name', 'cycle_year', 'circle_year', 'smzh_year',
     'hall', 'hall_name'];
@@ -222,25 +237,35 @@ function readAddress() {
     return { text: datePart, name: params.get('name') ?? '' };
 }
 
+// Takes the address's name with its date; an address whose name was longer
+// than the page takes is rewritten with the name as shown.
+function takeAddressName(name) {
+    nameField.value = capName(name);
+    if (nameField.value !== name) writeAddress(false);
+}
+
 // Shows the reading the address names: today's for an address without a date,
 // as on opening. A date it cannot read gets the same message as a typed one,
-// and the reading on screen stays (today's, if there is none yet).
+// and the reading on screen stays with its name (today's, with none, if there
+// is no reading yet): a name belongs to the date it came with.
 function followAddress() {
     clearTimeout(addressTimer);
     addressTimer = 0;
     addressPush = false;
     editing = false;
+    hideShareNote();
     if (calendar.follow(location.hash)) return;
     const address = readAddress() ?? { text: null, name: '' };
-    nameField.value = address.name;
     if (address.text === null) {
         clearError();
+        takeAddressName(address.name);
         showDate(today());
         return;
     }
     const parsed = core.parse(address.text);
     if (parsed.error === DateError.None) {
         clearError();
+        takeAddressName(address.name);
         showDate(parsed);
         return;
     }
@@ -303,6 +328,53 @@ function pickerChosen() {
     dateField.focus();
 }
 
+// ---- sharing the reading's address ----------------------------------------------
+
+// On a phone the system's share sheet (Web Share); elsewhere, or if sharing
+// fails, the address goes to the clipboard, and a note under the buttons says
+// so. The address is the reading's on screen, name included.
+async function shareReading() {
+    if (!shown) return;
+    clearTimeout(addressTimer);
+    flushAddress();
+    const url = new URL(addressFor(shown), location.href).href;
+    if (navigator.share) {
+        try {
+            await navigator.share({ title: document.title, url });
+            return;
+        } catch (error) {
+            if (error.name === 'AbortError') return;
+        }
+    }
+    try {
+        await navigator.clipboard.writeText(url);
+        showShareNote('Адрес расчёта скопирован в буфер обмена.');
+    } catch {
+        showShareNote(`Скопируйте адрес расчёта: ${url}`);
+    }
+}
+
+function showShareNote(text) {
+    shareNote.textContent = text;
+    shareNote.hidden = false;
+}
+
+function hideShareNote() {
+    shareNote.hidden = true;
+    shareNote.textContent = '';
+}
+
+// The worker is registered once the first reading is on screen and the page
+// has loaded, so that fetching the site into its cache never competes with
+// them; where it cannot be (a private window, an old browser) the page works
+// as before, only not without a network.
+function registerWorker() {
+    if (!('serviceWorker' in navigator)) return;
+    const register = () => { navigator.serviceWorker.register('sw.js').catch(() => {}); };
+    if (document.readyState === 'complete') register();
+    else window.addEventListener('load', register, { once: true });
+}
+
 function today() {
     const now = new Date();
     return { day: now.getDate(), month: now.getMonth() + 1, year: now.getFullYear() };
@@ -329,11 +401,19 @@ async function start() {
         failed(reason);
     }
     followAddress();
-    requestAnimationFrame(() => performance.mark('vurizazo-first-reading'));
+    requestAnimationFrame(() => {
+        performance.mark('vurizazo-first-reading');
+        registerWorker();
+    });
 
-    dateField.addEventListener('input', (event) => takeDate(false, event));
+    dateField.addEventListener('input', (event) => { hideShareNote(); takeDate(false, event); });
     dateField.addEventListener('change', () => takeDate(true));
-    nameField.addEventListener('input', () => { showName(); writeAddress(false); });
+    nameField.addEventListener('input', () => {
+        hideShareNote();
+        if (nameField.value.length > NAME_LIMIT) nameField.value = capName(nameField.value);
+        showName();
+        writeAddress(false);
+    });
     form.addEventListener('submit', (event) => {
         event.preventDefault();
         takeDate(true);
@@ -341,6 +421,7 @@ async function start() {
     $('#pick').addEventListener('click', openPicker);
     picker.addEventListener('change', pickerChosen);
     $('#print').addEventListener('click', () => window.print());
+    $('#share').addEventListener('click', shareReading);
     window.addEventListener('hashchange', followAddress);
     window.addEventListener('popstate', followAddress);
 }

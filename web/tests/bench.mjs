@@ -1,13 +1,22 @@
 // Benchmark of the web page in Debian's headless Chromium, on the built site
-// served from 127.0.0.1; each figure is printed with its target.
+// served from 127.0.0.1 as a static host serves it (server.mjs: precompressed
+// files, cache headers); each figure is printed with its target.
 //
 //   VURIZAZO_WEB_SITE=build/web/site node web/tests/bench.mjs
 //
-// - size: every file of the site, gzip-compressed (level 9 and the usual 6);
+// - size: every file of the site as a host sends it gzipped (the build's .gz;
+//   the PNGs as they are), and with Brotli, and the same by gzip -9;
 // - first reading: from the start of navigation to the frame that shows the
 //   first reading (the page marks it in that frame's animation callback), over
-//   20 reloads of the page with the browser's cache off, so that every load
-//   fetches and compiles everything anew; the median;
+//   20 reloads of the page with the browser's cache and the service worker
+//   bypassed, so that every load fetches and compiles everything anew; the
+//   median;
+// - offline reload: the same with the server stopped, the service worker
+//   answering from its cache;
+// - a 100 kB name in the address: from setting the address to the frame after
+//   the page has laid it out, on a page already open; and a load with it;
+// - Lighthouse 12 (web/tests/lighthouse, npm, pinned), desktop and mobile
+//   presets: its four scores and the cumulative layout shift;
 // - new reading: dates typed into the date field as a person types them; from
 //   the input event of the last keystroke to the new reading in the page,
 //   written and laid out, median over the dates; and the main thread's CPU
@@ -15,8 +24,10 @@
 //   (the target is judged on it, as the other benchmarks judge theirs on their
 //   own CPU time).
 
+import { existsSync } from 'node:fs';
 import { readdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
 import { launchEngine } from './engines.mjs';
@@ -45,25 +56,33 @@ const verdict = (ok) => (ok ? 'met' : 'MISSED');
 
 async function sizes() {
     let raw = 0;
-    let best = 0;
-    let usual = 0;
+    let sent = 0;
+    let brotli = 0;
+    let gzip9 = 0;
     const lines = [];
-    for (const name of (await readdir(siteDir)).sort()) {
+    const names = (await readdir(siteDir)).filter((n) => !/\.(gz|br)$/.test(n)).sort();
+    for (const name of names) {
         const bytes = await readFile(path.join(siteDir, name));
-        const gz9 = gzipSync(bytes, { level: 9 }).length;
+        const compressed = async (suffix) => (existsSync(path.join(siteDir, name + suffix))
+            ? (await readFile(path.join(siteDir, name + suffix))).length : bytes.length);
+        const gz = await compressed('.gz');
         raw += bytes.length;
-        best += gz9;
-        usual += gzipSync(bytes, { level: 6 }).length;
-        lines.push(`web          ${name.padEnd(16)} ${kb(bytes.length).padStart(7)} KB, ${kb(gz9).padStart(6)} KB gzipped`);
+        sent += gz;
+        brotli += await compressed('.br');
+        gzip9 += name.endsWith('.png') ? bytes.length : gzipSync(bytes, { level: 9 }).length;
+        lines.push(`web          ${name.padEnd(22)} ${kb(bytes.length).padStart(7)} KB, ${kb(gz).padStart(6)} KB gzipped`);
     }
     for (const line of lines) console.log(line);
-    console.log(`web  size: all files ${kb(raw)} KB, gzipped ${kb(best)} KB (gzip -9; ${kb(usual)} KB at level 6)`
-        + `  (target <= 100 KB: ${verdict(usual <= 100 * 1024)})`);
+    console.log(`web  size: ${names.length} files, ${kb(raw)} KB; sent gzipped ${kb(sent)} KB (gzip -9: ${kb(gzip9)} KB), `
+        + `with Brotli ${kb(brotli)} KB  (target <= 100 KB gzipped: ${verdict(sent <= 100 * 1024)})`);
 }
 
 async function firstReading(browser, url) {
     const page = await browser.newPage();
     await page.setCacheEnabled(false);
+    const cdp = await page.createCDPSession();
+    await cdp.send('Network.enable');
+    await cdp.send('Network.setBypassServiceWorker', { bypass: true });
     await page.setViewport({ width: 1280, height: 900 });
     const times = [];
     const paints = [];
@@ -191,6 +210,104 @@ async function newReading(browser, url) {
         + `median ${c.toFixed(3)} ms of ${cpu.length}  (target <= 2 ms: ${verdict(c <= 2)})`);
 }
 
+// Loads of the page with the server gone, the service worker answering: from
+// the start of navigation to the first reading on screen.
+async function offlineReload(browser) {
+    const own = await startServer();
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1280, height: 900 });
+    await page.goto(`${own.url}#1988-03-15`, { waitUntil: 'load' });
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    await own.close();
+    const times = [];
+    for (let i = 0; i < LOADS; i += 1) {
+        await page.reload({ waitUntil: 'load' });
+        await page.waitForFunction(() => performance.getEntriesByName('vurizazo-first-reading').length > 0);
+        times.push(await page.evaluate(() => performance.getEntriesByName('vurizazo-first-reading')[0].startTime));
+    }
+    await page.close();
+    const m = median(times);
+    console.log(`web  offline reload to the first reading: median ${m.toFixed(1)} ms of ${LOADS}, `
+        + `range ${Math.min(...times).toFixed(1)}..${Math.max(...times).toFixed(1)} ms  (target <= 100 ms: ${verdict(m <= 100)})`);
+}
+
+// A 100 kB name in the address, on a page already open: the page's own work,
+// from the start of its handler of the new address to the name and reading
+// laid out (a listener in the capture phase runs just before the page's, one
+// added after it just after); and on the clock, from setting the address to
+// the next frame. Then loads of such an address to the first reading.
+async function longName(browser, url) {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1280, height: 900 });
+    await page.goto(`${url}#1988-03-15`, { waitUntil: 'load' });
+    await page.waitForFunction(() => performance.getEntriesByName('vurizazo-first-reading').length > 0);
+    // The same steps with a short name tell what the long address itself costs.
+    const measure = async (name) => {
+        const work = [];
+        const clock = [];
+        for (let i = 0; i < LOADS; i += 1) {
+            const [handler, frame] = await page.evaluate((n, day) => new Promise((resolve) => {
+                const start = performance.now();
+                let begun = 0;
+                window.addEventListener('hashchange', () => { begun = performance.now(); }, { once: true, capture: true });
+                window.addEventListener('hashchange', () => {
+                    void document.body.offsetHeight;
+                    const done = performance.now() - begun;
+                    requestAnimationFrame(() => resolve([done, performance.now() - start]));
+                }, { once: true });
+                location.hash = `#1988-03-${day}&name=${n}`;
+            }), name, String(10 + (i % 2)));
+            work.push(handler);
+            clock.push(frame);
+        }
+        const shown = await page.$eval('#who', (e) => e.textContent.length);
+        const loads = [];
+        for (let i = 0; i < 5; i += 1) {
+            await page.goto('about:blank');
+            await page.goto(`${url}#1988-03-15&name=${name}`, { waitUntil: 'load' });
+            await page.waitForFunction(() => performance.getEntriesByName('vurizazo-first-reading').length > 0);
+            loads.push(await page.evaluate(() => performance.getEntriesByName('vurizazo-first-reading')[0].startTime));
+        }
+        return { work: median(work), clock: median(clock), load: median(loads), shown };
+    };
+    const long = await measure(encodeURIComponent(`Иван ${'x'.repeat(100 * 1024)}`));
+    const short = await measure(encodeURIComponent('Иван Петров'));
+    await page.close();
+    console.log(`web  100 kB name in the address, settled on an open page: the page's work median ${long.work.toFixed(2)} ms `
+        + `of ${LOADS} (name shown: ${long.shown} characters), on the clock to the next frame ${long.clock.toFixed(1)} ms; `
+        + `a load of such an address to the first reading: median ${long.load.toFixed(1)} ms`
+        + `  (target <= 50 ms: ${verdict(long.clock <= 50)})`);
+    console.log(`web  the same with an 11-character name: the page's work ${short.work.toFixed(2)} ms, `
+        + `on the clock ${short.clock.toFixed(1)} ms; a load ${short.load.toFixed(1)} ms`);
+}
+
+// Lighthouse from its own pinned folder (web/tests/lighthouse), if installed,
+// against the Chromium of this benchmark.
+async function lighthouseScores(browser, url) {
+    const entry = path.join(path.dirname(new URL(import.meta.url).pathname), 'lighthouse/node_modules/lighthouse/core/index.js');
+    if (!existsSync(entry)) {
+        console.log('web  Lighthouse: not installed (npm ci in web/tests/lighthouse); left out');
+        return;
+    }
+    const { default: lighthouse, desktopConfig } = await import(pathToFileURL(entry).href);
+    const port = Number(new URL(browser.wsEndpoint()).port);
+    for (const [preset, config] of [['desktop', desktopConfig], ['mobile', undefined]]) {
+        const result = await lighthouse(`${url}#1988-03-15`, { port, logLevel: 'error', output: 'json' }, config);
+        const { lhr } = result;
+        const score = (id) => lhr.categories[id].score;
+        const cls = lhr.audits['cumulative-layout-shift'].numericValue;
+        const ok = cls <= 0.01 && score('performance') >= (preset === 'desktop' ? 1 : 0.98)
+            && ['accessibility', 'best-practices', 'seo'].every((id) => score(id) === 1);
+        console.log(`web  Lighthouse ${lhr.lighthouseVersion} ${preset}: performance ${score('performance')}, `
+            + `accessibility ${score('accessibility')}, best practices ${score('best-practices')}, SEO ${score('seo')}; `
+            + `CLS ${cls.toFixed(3)}, LCP ${lhr.audits['largest-contentful-paint'].numericValue.toFixed(0)} ms, `
+            + `TBT ${lhr.audits['total-blocking-time'].numericValue.toFixed(0)} ms  (targets: ${verdict(ok)})`);
+        const failing = Object.values(lhr.audits).filter((a) => a.score !== null && a.score < 1
+            && a.scoreDisplayMode !== 'informative' && a.scoreDisplayMode !== 'manual').map((a) => a.id);
+        if (failing.length) console.log(`web    audits below full marks: ${failing.join(', ')}`);
+    }
+}
+
 const server = await startServer();
 const engine = await launchEngine('chromium');
 const { browser } = engine;
@@ -198,7 +315,10 @@ try {
     console.log(`web  ${(await browser.version())}, site ${siteDir}`);
     await sizes();
     await firstReading(browser, server.url);
+    await offlineReload(browser);
+    await longName(browser, server.url);
     await newReading(browser, server.url);
+    await lighthouseScores(browser, server.url);
 } finally {
     await engine.close();
     await server.close();

@@ -10,25 +10,32 @@
 //                                  its first reading shown; closed after the case
 //   t.url                          the site's address
 //   t.engine                       {name, version, can} (engines.mjs)
+//   t.note(text)                   a line in the test's report
 //   t.reference(iso)               vurizazo-cli's reading of that date
 //   t.startServer(folder)          a server of the case's own (own origin, so
-//                                  its service worker and caches are its own)
+//                                  its service worker and caches are its own);
+//                                  t.track(page) closes a page opened on it
+//                                  (engine.newPage, page.goto) after the case
 // A page has goto, reload, back, forward, evaluate(fn, ...args), waitFor(fn,
-// args), addScript(source), click, type, press, selectAll, errors, title, url;
-// with the helpers of
-// harness.mjs (typeDate, pageReading, waitForHash). A case that needs what
-// only some engines do names it in `needs` ('print', 'devtools',
-// 'layout-shift'); the others report it as skipped, with the reason.
+// args), addScript(source), click, type, press, selectAll, errors, title, url,
+// and the helpers of harness.mjs work on it (typeDate, pageReading,
+// waitForHash). Dates a case compares go through t.reference; list them in
+// REFERENCE_DATES below so that vurizazo-cli is asked once. A case that needs
+// what only some engines do names it in `needs` ('print', 'devtools',
+// 'layout-shift'); the others report it as skipped, with the reason. Keep
+// to the page interface otherwise, so that the case means the same in every
+// engine.
 
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 
 import {
-    expectedFromCli, fieldValue, isoToTyped, pageReading, todayIso, typeDate, waitForHash,
+    expectedFromCli, fieldValue, isoToTyped, pageReading, siteDir, sourceRoot, todayIso, typeDate, waitForHash,
+    waitForReading,
 } from './harness.mjs';
 
 // Dates as a person types them, with the ISO date vurizazo-cli is asked for.
@@ -81,7 +88,7 @@ export const DATES = [
 ];
 
 // Every date the cases ask vurizazo-cli about.
-export const REFERENCE_DATES = [...DATES.map((d) => d.iso), '1950-06-01', todayIso()];
+export const REFERENCE_DATES = [...DATES.map((d) => d.iso), '1950-06-01', '1991-01-01', todayIso()];
 
 // The page shows exactly the reference's numbers and texts; where the reference
 // has no text, the page shows a note in its place, never a blank, and the note
@@ -132,6 +139,18 @@ async function printed(page) {
 }
 
 const words = (s) => s.replace(/\s+/g, ' ').trim();
+
+// The name of the site's cache in a build: the worker's own.
+async function cacheName(site) {
+    return (await readFile(path.join(site, 'sw.js'), 'utf8')).match(/'(vurizazo-[0-9a-f]{16})'/)[1];
+}
+
+// Waits until the site's service worker controls the page and its cache
+// holds the build; gives the names of the caches.
+async function waitForWorker(page) {
+    await page.waitFor(() => navigator.serviceWorker.controller !== null, [], { timeout: 15000 });
+    return page.evaluate(() => caches.keys());
+}
 
 export const CASES = [
     // ---- readings ----------------------------------------------------------------
@@ -352,23 +371,262 @@ export const CASES = [
             assert.match(found.error, /<script>window\.injected=1<\/script>/);
         },
     },
+    {
+        group: 'bad input',
+        name: 'a 100 kB bad date in the address is quoted short in its message',
+        async run(t) {
+            const page = await t.open('#1988-03-15');
+            const long = '9'.repeat(100 * 1024);
+            await page.evaluate((hash) => { location.hash = hash; }, `#${long}`);
+            await page.waitFor(() => !document.querySelector('#date-error').hidden);
+            const shown = await pageReading(page);
+            assert.ok(shown.error.length < 200, `a message of ${shown.error.length} characters`);
+            assert.equal(shown.error, `Адрес страницы: «${'9'.repeat(60)}…» — не дата. `
+                + 'Введите её в виде ДД.ММ.ГГГГ, например 15.03.1988.');
+            assertSameReading(shown, t.reference('1988-03-15'), 'the reading stays');
+        },
+    },
+
+    // ---- name and reading ----------------------------------------------------
+    {
+        group: 'name and reading',
+        name: 'a name from the address is cut to 200 characters, and the field takes no more',
+        async run(t) {
+            const long = `Иван ${'x'.repeat(100 * 1024)}`;
+            const page = await t.open(`#1988-03-15${named(long)}`);
+            const capped = long.slice(0, 200);
+            assert.equal(await fieldValue(page, '#name'), capped, 'the field');
+            assert.equal((await pageReading(page)).who, capped, 'the name over the reading');
+            assertSameReading(await pageReading(page), t.reference('1988-03-15'), 'with a long name');
+            await waitForHash(page, `#1988-03-15${named(capped)}`);
+            assert.ok((await page.title()).startsWith(`${capped}, 15.03.1988`), 'the title');
+            // At the limit, typing adds nothing.
+            await page.click('#name');
+            await page.press('End');
+            await page.type('abc');
+            assert.equal(await fieldValue(page, '#name'), capped, 'typed past the limit');
+
+            // A cut never splits a character written as two UTF-16 units.
+            const astral = `${'a'.repeat(199)}😀b`;
+            await page.evaluate((hash) => { location.hash = hash; }, `#1990-01-01${named(astral)}`);
+            await page.waitFor(() => document.querySelector('#when').textContent === '01.01.1990');
+            assert.equal(await fieldValue(page, '#name'), 'a'.repeat(199));
+            await waitForHash(page, `#1990-01-01${named('a'.repeat(199))}`);
+            assert.deepEqual(await page.errors(), []);
+        },
+    },
+    {
+        group: 'name and reading',
+        name: 'an address with a bad date and a new name keeps the previous name with the previous reading',
+        async run(t) {
+            const page = await t.open(`#1950-06-01${named('Иван')}`);
+            await page.evaluate(() => { location.hash = `#1988-02-30&name=${encodeURIComponent('Мария')}`; });
+            await page.waitFor(() => !document.querySelector('#date-error').hidden);
+            const shown = await pageReading(page);
+            assert.match(shown.error, /Адрес страницы.*Такого дня нет/);
+            assertSameReading(shown, t.reference('1950-06-01'), 'the previous reading');
+            assert.equal(shown.who, 'Иван', 'the name over the reading');
+            assert.equal(await fieldValue(page, '#name'), 'Иван', 'the name field');
+            assert.match(await page.title(), /^Иван, 01\.06\.1950/, 'the title');
+            if (t.engine.can.has('print')) {
+                const paper = await printed(page);
+                assert.ok(paper.text.includes('Иван') && paper.text.includes('01.06.1950'), 'on paper: Иван, 01.06.1950');
+                assert.ok(!paper.text.includes('Мария'), 'on paper: not Мария');
+            }
+        },
+    },
+    {
+        group: 'name and reading',
+        name: 'ПОДЕЛИТЬСЯ shares the reading\'s address, or copies it and says so',
+        async run(t) {
+            const page = await t.open(`#1988-03-15${named('Иван Петров')}`);
+            const expected = `${t.url}#1988-03-15${named('Иван Петров')}`;
+            // Where the browser has no clipboard for the page, the note gives
+            // the address to copy by hand.
+            await page.evaluate(() => {
+                window.copied = [];
+                const clipboard = navigator.clipboard;
+                const write = clipboard?.writeText?.bind(clipboard);
+                if (write) clipboard.writeText = (text) => write(text).then(() => { window.copied.push(text); });
+            });
+            assert.equal(await page.evaluate(() => typeof navigator.share), 'undefined',
+                'no Web Share here (a desktop browser)');
+            await page.click('#share');
+            await page.waitFor(() => !document.querySelector('#share-note').hidden);
+            const note = await page.evaluate(() => ({
+                text: document.querySelector('#share-note').textContent,
+                copied: window.copied,
+                visible: document.querySelector('#share-note').getBoundingClientRect().height > 0,
+            }));
+            assert.ok(note.visible, 'the note is on screen');
+            t.note(note.copied.length ? 'copied to the clipboard' : 'no clipboard for the page: the address shown');
+            if (note.copied.length) {
+                assert.deepEqual(note.copied, [expected], 'the address copied');
+                assert.match(note.text, /скопирован/);
+            } else {
+                assert.equal(note.text, `Скопируйте адрес расчёта: ${expected}`);
+            }
+            await typeDate(page, '22.09.1868');
+            assert.equal(await page.evaluate(() => document.querySelector('#share-note').hidden), true,
+                'the note goes with a new reading');
+
+            // Web Share, where the browser has it: the address, straight away.
+            await page.evaluate(() => {
+                window.shared = [];
+                navigator.share = (data) => { window.shared.push(data); return Promise.resolve(); };
+            });
+            await page.click('#share');
+            await page.waitFor(() => window.shared.length > 0);
+            const shared = await page.evaluate(() => window.shared);
+            assert.equal(shared.length, 1);
+            assert.equal(shared[0].url, `${t.url}#1868-09-22${named('Иван Петров')}`);
+            assert.equal(await page.evaluate(() => document.querySelector('#share-note').hidden), true);
+        },
+    },
+
+    // ---- the app -------------------------------------------------------------
+    {
+        group: 'the app',
+        name: 'once loaded, the page reloads and reads dates with the server gone',
+        async run(t) {
+            const server = await t.startServer(siteDir);
+            const page = t.track(await t.engine.newPage());
+            await page.goto(`${server.url}#1988-03-15`);
+            await waitForReading(page);
+            assert.deepEqual(await waitForWorker(page), [await cacheName(siteDir)], 'one cache, this build\'s');
+            await server.close();
+
+            await page.reload();
+            await waitForReading(page);
+            assertSameReading(await pageReading(page), t.reference('1988-03-15'), 'reloaded offline');
+            for (const date of ['21.09.2012', '1990-11-01']) {
+                await typeDate(page, date);
+                const iso = date.includes('-') ? date : date.split('.').reverse().join('-');
+                assertSameReading(await pageReading(page), t.reference(iso), `typed offline: ${date}`);
+            }
+        },
+    },
+    {
+        group: 'the app',
+        name: 'a new build is taken up at the next visit, and the old cache is deleted',
+        async run(t) {
+            // The second build: the same site with one file changed, finished
+            // as the build finishes it.
+            const second = await mkdtemp(path.join(os.tmpdir(), 'vurizazo-second-build-'));
+            try {
+                await cp(siteDir, second, { recursive: true });
+                const html = await readFile(path.join(second, 'index.html'), 'utf8');
+                await writeFile(path.join(second, 'index.html'), html.replace(
+                    '<p class="lead">Дата рождения в древнем славянском летоисчислении</p>',
+                    '<p class="lead">Дата рождения в древнем славянском летоисчислении (вторая сборка)</p>'));
+                const finish = spawnSync('sh', [path.join(sourceRoot, 'scripts/finish-web-site.sh'), second],
+                    { encoding: 'utf8' });
+                assert.equal(finish.status, 0, finish.stderr);
+                const [oldCache, newCache] = [await cacheName(siteDir), await cacheName(second)];
+                assert.notEqual(oldCache, newCache, 'the second build has a cache of its own');
+
+                const server = await t.startServer(siteDir);
+                const page = t.track(await t.engine.newPage());
+                await page.goto(`${server.url}#1988-03-15`);
+                await waitForReading(page);
+                assert.deepEqual(await waitForWorker(page), [oldCache]);
+
+                await server.serve(second);
+                await page.reload();
+                await waitForReading(page);
+                await page.waitFor((name) => caches.keys().then((names) => names.length === 1 && names[0] === name),
+                    [newCache], { timeout: 15000 });
+                await page.reload();
+                await waitForReading(page);
+                assert.match(await page.evaluate(() => document.querySelector('.lead').textContent), /вторая сборка/,
+                    'the changed file shows after a reload');
+                assert.deepEqual(await page.evaluate(() => caches.keys()), [newCache], 'only the new cache is left');
+                assertSameReading(await pageReading(page), t.reference('1988-03-15'), 'the new build reads');
+            } finally {
+                await rm(second, { recursive: true, force: true });
+            }
+        },
+    },
+    {
+        group: 'the app',
+        name: 'Chromium finds the app installable, with a manifest that parses cleanly',
+        needs: 'devtools',
+        async run(t) {
+            const page = await t.open('#1988-03-15');
+            await waitForWorker(page);
+            const session = await page.page.createCDPSession();
+            const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+            assert.deepEqual(installabilityErrors, []);
+            const manifest = await session.send('Page.getAppManifest');
+            assert.deepEqual(manifest.errors, []);
+            assert.equal(new URL(manifest.url).pathname, '/manifest.webmanifest');
+            const parsed = manifest.parsed ?? JSON.parse(manifest.data);
+            assert.equal(parsed.lang ?? JSON.parse(manifest.data).lang, 'ru');
+            await session.detach();
+        },
+    },
+    {
+        group: 'the app',
+        name: 'nothing on screen moves while the page loads and the reading arrives',
+        needs: 'layout-shift',
+        async run(t) {
+            // First visits (a fresh profile each, nothing kept), in the windows
+            // of Lighthouse's desktop and mobile presets; a shift can depend
+            // on how the page's bytes happen to arrive, so each is loaded a
+            // few times.
+            for (const [width, height] of [[1350, 940], [412, 823]]) {
+                for (let i = 0; i < 4; i += 1) {
+                    const context = await t.engine.browser.createBrowserContext();
+                    try {
+                        const page = await context.newPage();
+                        await page.setViewport({ width, height });
+                        await page.evaluateOnNewDocument(() => {
+                            window.shifts = [];
+                            new PerformanceObserver((list) => {
+                                for (const entry of list.getEntries()) {
+                                    window.shifts.push(`${entry.value.toFixed(4)}: ${entry.sources
+                                        .map((s) => `${s.node?.nodeName}.${s.node?.className}`).join(', ')}`);
+                                }
+                            }).observe({ type: 'layout-shift', buffered: true });
+                            // Frames from the very start, as a visible tab draws them.
+                            const tick = () => { if (!window.vzStop) requestAnimationFrame(tick); };
+                            requestAnimationFrame(tick);
+                        });
+                        await page.goto(`${t.url}#1988-03-15`, { waitUntil: 'load' });
+                        await page.waitForFunction(() => performance.getEntriesByName('vurizazo-first-reading').length > 0);
+                        await page.evaluate(() => new Promise((resolve) => { setTimeout(resolve, 300); }));
+                        const shifts = await page.evaluate(() => { window.vzStop = true; return window.shifts; });
+                        assert.deepEqual(shifts, [], `${width} × ${height}, load ${i + 1}`);
+                    } finally {
+                        await context.close();
+                    }
+                }
+            }
+        },
+    },
 
     // ---- the page itself ---------------------------------------------------------
     {
         group: 'the page itself',
         name: 'every request goes to the page\'s own server, and nothing fails',
         async run(t) {
-            const page = await t.open('#1988-03-15');
+            // A server of its own: a first visit, before any worker keeps the files.
+            const server = await t.startServer(siteDir);
+            const page = t.track(await t.engine.newPage());
+            await page.goto(`${server.url}#1988-03-15`);
+            await waitForReading(page);
             await typeDate(page, '22.09.1868');
             await page.click('#pick');
-            const origin = new URL(t.url).origin;
+            await waitForWorker(page);
+            const origin = new URL(server.url).origin;
             const resources = await page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name));
             assert.deepEqual(resources.filter((url) => !url.startsWith(`${origin}/`)), [], 'requests elsewhere');
             assert.deepEqual(await page.errors(), [], 'errors and warnings in the page');
-            const answered = t.requests();
-            assert.deepEqual(answered.filter((r) => r.status >= 400), [], 'requests the server could not answer');
-            const files = new Set(answered.map((r) => new URL(r.url, origin).pathname));
-            for (const file of ['/', '/app.js', '/vurizazo.js', '/vurizazo.wasm', '/style.css']) {
+            assert.deepEqual(server.requests.filter((r) => r.status >= 400), [],
+                'requests the server could not answer');
+            const files = new Set(server.requests.map((r) => new URL(r.url, origin).pathname));
+            for (const file of ['/', '/app.js', '/vurizazo.js', '/vurizazo.wasm', '/style.css', '/sw.js',
+                '/manifest.webmanifest', '/icon-512.png']) {
                 assert.ok(files.has(file), `${file} came from the server`);
             }
         },
@@ -390,13 +648,13 @@ export const CASES = [
             assert.equal(shown.who, 'Мария');
             assertSameReading(shown, t.reference('1990-08-11'), 'keyboard only');
             assert.match(shown.status, /11\.08\.1990/, 'the live region tells the new reading');
-            // On from the date field: the calendar button, РАСЧЁТ, ПЕЧАТЬ.
+            // On from the date field: the calendar button, РАСЧЁТ, ПЕЧАТЬ, ПОДЕЛИТЬСЯ.
             const order = [];
-            for (let i = 0; i < 3; i += 1) {
+            for (let i = 0; i < 4; i += 1) {
                 await page.press('Tab');
                 order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.textContent.trim()));
             }
-            assert.deepEqual(order, ['pick', 'РАСЧЁТ', 'print']);
+            assert.deepEqual(order, ['pick', 'РАСЧЁТ', 'print', 'share']);
         },
     },
     {

@@ -25,7 +25,7 @@ export const ENGINES = ['chromium', 'firefox', 'webkit'];
 const BROWSERS = {
     chromium: { executable: process.env.VURIZAZO_CHROMIUM || '/usr/bin/chromium', debian: 'chromium' },
     firefox: { executable: process.env.VURIZAZO_FIREFOX || '/usr/bin/firefox-esr', debian: 'firefox-esr' },
-    webkit: { executable: '/usr/bin/WebKitWebDriver', debian: 'webkit2gtk-driver' },
+    webkit: { executable: process.env.VURIZAZO_WEBKIT_DRIVER || '/usr/bin/WebKitWebDriver', debian: 'webkit2gtk-driver' },
 };
 
 // A puppeteer page with the interface above.

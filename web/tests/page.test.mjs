@@ -42,11 +42,16 @@ for (const name of engines) {
     describe(name, () => {
         let engine;
         let server;
+        let missing = null;   // why the engine did not start: every case fails with it
 
         before(async () => {
             server = await startServer();
-            engine = await launchEngine(name);
-            console.log(`# ${name}: ${engine.version}`);
+            try {
+                engine = await launchEngine(name);
+                console.log(`# ${name}: ${engine.version}`);
+            } catch (error) {
+                missing = error;
+            }
         });
 
         after(async () => {
@@ -57,19 +62,18 @@ for (const name of engines) {
         for (const c of [...CASES, ...CALENDAR_CASES]) {
             const lacking = c.needs ?? null;
             test(`${c.group}: ${c.name}`, async (context) => {
+                if (missing) throw missing;
                 if (lacking && !engine.can.has(lacking)) {
                     context.skip(`${name}: ${WHAT_IT_LACKS[lacking] ?? lacking}`);
                     return;
                 }
                 const pages = [];
                 const servers = [];
-                const firstRequest = server.requests.length;
                 const folder = process.env.VURIZAZO_WEB_SCREENSHOTS;
                 const t = {
                     engine,
                     url: server.url,
                     reference,
-                    requests: () => server.requests.slice(firstRequest),
                     async open(hash, options) {
                         const page = await openPage(engine, `${server.url}${hash}`, options);
                         pages.push(page);
@@ -86,6 +90,7 @@ for (const name of engines) {
                             await page.screenshot(path.join(folder, file));
                         }
                         : null,
+                    note: (text) => context.diagnostic(`${name}: ${text}`),
                     track(page) {
                         pages.push(page);
                         return page;

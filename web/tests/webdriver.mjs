@@ -14,7 +14,7 @@ import { once } from 'node:events';
 import net from 'node:net';
 
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
-const DRIVER = '/usr/bin/WebKitWebDriver';
+const DRIVER = process.env.VURIZAZO_WEBKIT_DRIVER || '/usr/bin/WebKitWebDriver';
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 const KEYS = { Enter: '\uE007', Tab: '\uE004', Backspace: '\uE003', Control: '\uE009', End: '\uE010' };
 
@@ -225,6 +225,7 @@ export async function launchWebKit() {
     });
     let driverLog = '';
     driver.stderr.on('data', (chunk) => { driverLog += chunk; });
+    driver.once('error', (error) => { driverLog += String(error); });
     const stop = async () => {
         for (const child of [driver, xvfb.process]) {
             if (child.exitCode === null && child.signalCode === null) {
@@ -254,7 +255,9 @@ export async function launchWebKit() {
                 break;
             } catch (error) {
                 // The driver is not listening yet.
-                if (attempt > 100 || driver.exitCode !== null) throw new Error(`WebKitWebDriver: ${error} ${driverLog}`);
+                if (attempt > 100 || driver.exitCode !== null || driver.pid === undefined) {
+                    throw new Error(`WebKitWebDriver: ${error} ${driverLog}`);
+                }
                 await new Promise((resolve) => { setTimeout(resolve, 50); });
             }
         }
@@ -269,6 +272,7 @@ export async function launchWebKit() {
             async newPage({ width = 1280, height = 900 } = {}) {
                 const { handle } = await session.send('POST', '/window/new', { type: 'window' });
                 await session.send('POST', '/window', { handle });
+                // The window is as wide as its page, and 38 pixels taller.
                 await session.send('POST', '/window/rect',
                     { width: Math.max(width, engine.minimumWidth), height: height + 38 });
                 const page = new WebKitPage(engine, session, handle, { width, height });
