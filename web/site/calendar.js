@@ -110,6 +110,7 @@ export class CalendarView {
         this.error.textContent = problem ?? '';
         this.error.hidden = problem === null;
         this.draw(month);
+        this.nameWindow(month);
         if (entering) this.title.focus({ preventScroll: false });
         return true;
     }
@@ -161,9 +162,12 @@ export class CalendarView {
         // For the benchmark: from the click to the month in the page.
         performance.clearMeasures('vurizazo-month');
         performance.measure('vurizazo-month', { start: event.timeStamp, end: performance.now() });
+        // The window's title and the address follow a moment later: the browser
+        // takes longer over either than over the month itself.
         this.addressTimer = setTimeout(() => {
             this.addressTimer = 0;
             if (location.hash !== monthAddress(month)) history.pushState(null, '', monthAddress(month));
+            this.nameWindow(month);
         }, 0);
     }
 
@@ -204,7 +208,6 @@ export class CalendarView {
         const { days, firstWeekday } = this.read(month);
         const name = `${MONTHS[month.month - 1]} ${month.year}`;
         this.title.textContent = name;
-        document.title = `${name} — календарь — Vurizazo duvo`;
         const now = this.thisMonth();
         const todayDay = now.year === month.year && now.month === month.month ? new Date().getDate() : 0;
         const table = this.wide.matches ? this.fillGrid(month, days, firstWeekday, todayDay)
@@ -219,19 +222,29 @@ export class CalendarView {
         this.status.textContent = `Календарь: ${MONTHS[month.month - 1].toLowerCase()} ${month.year} года.`;
     }
 
-    // A link to a neighbouring month, or none beyond the supported years.
+    nameWindow(month) {
+        document.title = `${MONTHS[month.month - 1]} ${month.year} — календарь — Vurizazo duvo`;
+    }
+
+    // A link to a neighbouring month, or none beyond the supported years. On
+    // a phone the year is left to the heading, so that the three controls
+    // share one line.
     link(node, month) {
-        const label = node.querySelector('.month-name');
+        if (!node.parts) {
+            const label = node.querySelector('.month-name');
+            node.parts = { name: document.createTextNode(''), year: element('span', 'month-year') };
+            label.append(node.parts.name, node.parts.year);
+        }
         if (this.supported(month)) {
             node.href = monthAddress(month);
             node.removeAttribute('aria-disabled');
-            // On a phone the year is left to the heading, so that the three
-            // controls share one line.
-            label.replaceChildren(`${MONTHS[month.month - 1]} `, element('span', 'month-year', String(month.year)));
+            node.parts.name.data = `${MONTHS[month.month - 1]} `;
+            put(node.parts.year, String(month.year));
         } else {
             node.removeAttribute('href');
             node.setAttribute('aria-disabled', 'true');
-            label.textContent = '—';
+            node.parts.name.data = '—';
+            put(node.parts.year, '');
         }
     }
 
@@ -258,13 +271,10 @@ export class CalendarView {
             link,
             gregorian: element('span', 'gregorian'),
             weekday: element('span', 'weekday'),
-            oldDay: element('span', 'old-day'),
-            oldMonth: element('span', 'old-month'),
+            old: element('span', 'old'),
             hall: element('span', 'hall'),
             newYear: element('span', 'mark mark-year'),
         };
-        parts.old = element('span', 'old');
-        parts.old.append(parts.oldDay, ' ', parts.oldMonth);
         parts.newYear.hidden = true;
         return parts;
     }
@@ -277,8 +287,7 @@ export class CalendarView {
         const hall = `Чертог ${d.hallName ?? '—'}`;
         const newYear = (d.begins & Begins.year) !== 0;
         put(slot.gregorian, String(d.dayOfMonth));
-        put(slot.oldDay, String(d.day));
-        put(slot.oldMonth, d.monthName ?? String(d.month));
+        put(slot.old, oldDate);
         put(slot.hall, hallPrefix ? hall : d.hallName ?? '—');
         slot.newYear.hidden = !newYear;
         if (newYear) put(slot.newYear, `Новолетие ${d.smzhYear}`);

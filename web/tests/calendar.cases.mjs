@@ -61,7 +61,7 @@ function shownMonth(page) {
             days: [...table.querySelectorAll('.day')].map((day) => ({
                 href: day.querySelector('a').getAttribute('href'),
                 gregorian: visible(day.querySelector('.gregorian')),
-                old: `${visible(day.querySelector('.old-day'))} ${visible(day.querySelector('.old-month'))}`,
+                old: visible(day.querySelector('.old')),
                 hall: visible(day.querySelector('.hall')),
                 newYear: visible(day.querySelector('.mark-year')),
                 monthStart: day.classList.contains('month-start'),
