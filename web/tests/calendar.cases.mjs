@@ -276,8 +276,8 @@ export const CALENDAR_CASES = [
         name: 'keyboard only: through the months and into a day',
         async run(t) {
             const page = await t.open('#1988-03-15');
-            // From the form's last control: the way into the calendar.
-            await page.evaluate(() => document.querySelector('#print').focus());
+            // From the control before it (ПОДЕЛИТЬСЯ): the way into the calendar.
+            await page.evaluate(() => document.querySelector('#share').focus());
             await page.press('Tab');
             assert.equal(await page.evaluate(() => document.activeElement.id), 'to-calendar');
             await page.press('Enter');
